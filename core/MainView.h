@@ -1,0 +1,41 @@
+// What the renaming core asks of the main window. The window implements it; tests use a recording fake.
+#pragma once
+
+#include <string>
+
+#include "PhotoList.h"
+
+namespace core {
+
+enum class Option { ManterProporcao, AjustarImagem, ExcluirProntas, TrocarEspaco };
+
+// Flags of a message box.
+constexpr int MB_NOICON = 0;
+constexpr int MB_ICONERROR = 16;
+
+class MainView : public ListObserver {
+public:
+    // The four edit fields, read at the moment they are needed.
+    virtual std::string name_text() const = 0;
+    virtual void set_name_text(const std::string& text) = 0;
+    virtual std::string extension_text() const = 0;
+    virtual void set_extension_text(const std::string& text) = 0;
+    virtual std::string prefix_text() const = 0;
+    virtual std::string suffix_text() const = 0;
+    // Selects the whole name when it is not empty.
+    virtual void select_all_name() = 0;
+    virtual void focus_name() = 0;
+
+    // Shows the file's picture; throws with a message a person understands when it cannot, keeping the old one.
+    virtual void load_picture(const std::string& path) = 0;
+    virtual void clear_picture() = 0;
+    virtual void set_proportional(bool on) = 0;
+    virtual void set_stretch(bool on) = 0;
+    virtual void set_checked(Option option, bool on) = 0;
+
+    // A modal box with an OK button; flags MB_NOICON or MB_ICONERROR.
+    virtual void message_box(const std::string& text, const std::string& caption, int flags) = 0;
+    virtual std::string caption() const = 0;
+};
+
+}  // namespace core

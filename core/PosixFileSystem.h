@@ -1,0 +1,22 @@
+// The real file system, through POSIX calls.
+#pragma once
+
+#include "FileSystem.h"
+
+namespace core {
+
+class PosixFileSystem : public FileSystem {
+public:
+    bool exists(const std::string& path) override;
+    // renameat2 with RENAME_NOREPLACE; where a drive lacks it, link + unlink; where hard links
+    // are refused too, an existence test + rename.
+    RenameResult rename_no_replace(const std::string& from, const std::string& to) override;
+    bool same_file(const std::string& a, const std::string& b) override;
+    std::string read_file(const std::string& path) override;
+    // A temporary file in the same folder, flushed to disk, then renamed over the old one.
+    void write_file(const std::string& path, std::string_view content) override;
+    // File names are bytes here and the program's texts are UTF-8 already.
+    std::string to_filename_encoding(const std::string& path) override { return path; }
+};
+
+}  // namespace core

@@ -1,0 +1,80 @@
+// The run state of the program and every command behind the main window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "FileSystem.h"
+#include "MainView.h"
+#include "PhotoList.h"
+
+namespace core {
+
+inline const std::string NomeDoPrograma = "Dax Photo Zazoruv";
+inline const std::string Versao = "Version 1.0/CDN 3748-10 (Metr\u00f4 Bel\u00e9m - Cidade L\u00edder)";
+
+inline const std::string kRenameErrorText =
+    "N\u00e3o foi poss\u00edvel renomear! Verifique se voc\u00ea n\u00e3o digitou um nome de arquivo "
+    "inv\u00e1lido (n\u00e3o pode usar barra nem dois pontos). Em alguns casos pode ser problema "
+    "com caracteres em Unicode no caminho do arquivo.";
+inline const std::string kRenameErrorCaption = "Erro";
+inline const std::string kDoneText = "Done:)";
+
+struct Options {
+    bool ManterProporcao = true;
+    bool AjustarImagem = true;
+    bool ExcluirProntas = true;
+    bool TrocarEspaco = true;
+};
+
+class Renamer {
+public:
+    Renamer(MainView& view, FileSystem& fs);
+    Renamer(const Renamer&) = delete;
+    Renamer& operator=(const Renamer&) = delete;
+
+    // Shows the selected entry: its picture, base name and extension. A picture that cannot be
+    // loaded still leaves the fields filled and ArquivoAtual set, then the failure goes on.
+    void listaClick();
+    // Moves the selection by step, wrapping at both ends ("Done:)" when passing the last), and shows it.
+    void VaiPraFoto(int step, bool focusName);
+    // Blanks the picture, the name and extension fields, and forgets ArquivoAtual.
+    void LimpaTudo();
+    // The completion notice.
+    void PerguntaSeQuerAbrirPasta();
+
+    // Renames the shown photo in its folder to prefix + name + suffix + extension, never over another
+    // file, and brings up the next photo.
+    void btVaiClick();
+
+    // Appends the paths not listed yet, then shows the first entry of the list.
+    void add_images(const std::vector<std::string>& paths);
+    // Empties the list and the view.
+    void clear_list();
+    // Writes the list to a file, one path a line.
+    void save_list(const std::string& path);
+    // Replaces the list with the lines of a file and shows the first entry.
+    void load_list(const std::string& path);
+
+    void toggle_option(Option option);
+    bool option(Option option) const;
+    // What the name field receives for a typed character.
+    char32_t filter_typed(char32_t typed) const;
+
+    PhotoList lista;
+    std::string ArquivoAtual;
+    std::string Pasta;
+    Options options;
+
+private:
+    std::string target_name(int counter) const;
+    bool fields_hold_slash() const;
+    RenameResult rename_through_temporary(const std::string& target);
+    int position_of_renamed() const;
+    void after_rename_remove_from_list();
+
+    MainView& m_view;
+    FileSystem& m_fs;
+};
+
+}  // namespace core

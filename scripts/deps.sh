@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs, on Debian, the packages this project needs that are not there yet.
+# Usage: scripts/deps.sh build|test|bench|package
+set -euo pipefail
+
+build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev)
+test_pkgs=(googletest libgtest-dev xvfb xauth xdotool x11-apps imagemagick metacity
+           clang libclang-rt-14-dev clang-tidy cppcheck dosfstools mtools
+           desktop-file-utils appstream dpkg-dev fakeroot)
+bench_pkgs=(libbenchmark-dev xvfb xdotool imagemagick)
+
+wanted=("${build_pkgs[@]}")
+case "${1:-build}" in
+  build) ;;
+  test) wanted+=("${test_pkgs[@]}") ;;
+  bench) wanted+=("${bench_pkgs[@]}") ;;
+  *) echo "usage: $0 build|test|bench" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,61 @@
+// A main window that records what the core asks of it, in order.
+#pragma once
+
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/MainView.h"
+
+class FakeView : public core::MainView {
+public:
+    std::string name, ext, prefix, suffix;
+    std::string picture;                 // path of the picture on screen, "" when blank
+    std::set<std::string> unreadable;    // paths whose picture fails to load
+    std::vector<std::string> log;        // "box Done:)", "picture /a.jpg", "focus", …
+    std::vector<int> list_selections;    // every selection the list widget was told of
+    bool name_selected = false;
+
+    std::string name_text() const override { return name; }
+    void set_name_text(const std::string& text) override {
+        name = text;
+        name_selected = false;
+    }
+    std::string extension_text() const override { return ext; }
+    void set_extension_text(const std::string& text) override { ext = text; }
+    std::string prefix_text() const override { return prefix; }
+    std::string suffix_text() const override { return suffix; }
+    void select_all_name() override {
+        name_selected = !name.empty();
+        log.push_back("select name");
+    }
+    void focus_name() override { log.push_back("focus"); }
+
+    void load_picture(const std::string& path) override {
+        if (unreadable.count(path)) throw std::runtime_error("cannot read " + path);
+        picture = path;
+        log.push_back("picture " + path);
+    }
+    void clear_picture() override {
+        picture.clear();
+        log.push_back("clear picture");
+    }
+    void set_proportional(bool on) override { log.push_back(std::string("proportional ") + (on ? "on" : "off")); }
+    void set_stretch(bool on) override { log.push_back(std::string("stretch ") + (on ? "on" : "off")); }
+    void set_checked(core::Option, bool on) override { log.push_back(std::string("check ") + (on ? "on" : "off")); }
+    void message_box(const std::string& text, const std::string& caption, int flags) override {
+        log.push_back("box " + text);
+        last_box_caption = caption;
+        last_box_flags = flags;
+    }
+    std::string caption() const override { return "Dax Photo Zazoruv"; }
+
+    void list_appended(int, int) override {}
+    void list_removed(int) override {}
+    void list_cleared() override {}
+    void list_selected(int position) override { list_selections.push_back(position); }
+
+    std::string last_box_caption;
+    int last_box_flags = -1;
+};

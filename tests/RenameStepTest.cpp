@@ -1,0 +1,231 @@
+// The rename step on a real folder: what is on disk afterwards, and what the list and view show.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+#include "FakeView.h"
+#include "TempFolder.h"
+#include "core/PosixFileSystem.h"
+#include "core/Renamer.h"
+
+using core::RenameOutcome;
+using core::RenameResult;
+using Files = std::map<std::string, std::string>;
+using Log = std::vector<std::string>;
+
+namespace {
+
+// The real file system, with a hook before each rename and answers forced in place of real ones.
+struct ScriptedFileSystem : core::PosixFileSystem {
+    std::function<void(const std::string&, const std::string&)> before_rename;
+    std::deque<RenameResult> forced;
+    std::vector<std::string> renames;
+
+    RenameResult rename_no_replace(const std::string& from, const std::string& to) override {
+        renames.push_back(from + " -> " + to);
+        if (before_rename) before_rename(from, to);
+        if (!forced.empty()) {
+            const RenameResult result = forced.front();
+            forced.pop_front();
+            return result;
+        }
+        return PosixFileSystem::rename_no_replace(from, to);
+    }
+    std::string to_filename_encoding(const std::string& path) override { return path; }
+};
+
+struct RenameStep : ::testing::Test {
+    TempFolder folder;
+    FakeView view;
+    ScriptedFileSystem fs;
+    core::Renamer renamer{view, fs};
+
+    // Puts files with these names in the folder, lists them and shows the one at `selected`.
+    void photos(std::initializer_list<const char*> names, int selected = 0) {
+        for (const char* name : names) renamer.lista.add(folder.write(name, std::string("photo ") + name));
+        renamer.lista.SetItemIndex(selected);
+        renamer.listaClick();
+    }
+    void type_and_enter(const std::string& name) {
+        view.name = name;
+        view.log.clear();
+        renamer.btVaiClick();
+    }
+    std::vector<std::string> entry_names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : renamer.lista.entries()) names.push_back(entry.substr(folder.path().size()));
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST_F(RenameStep, BuildsTheTargetAndCountsUpWhenTaken) {
+    photos({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    view.prefix = "trip-";
+    view.suffix = "-x";
+    type_and_enter("praia");
+    type_and_enter("praia");
+    type_and_enter("praia");
+    view.ext = "";  // an empty extension field gives a file without one
+    type_and_enter("praia");
+    EXPECT_EQ(folder.contents(), (Files{{"trip-praia-x.jpg", "photo a.jpg"},
+                                        {"trip-praia-x_1.jpg", "photo b.jpg"},
+                                        {"trip-praia-x_2.jpg", "photo c.jpg"},
+                                        {"trip-praia-x", "photo d.jpg"}}));
+}
+
+TEST_F(RenameStep, CounterGoesPastTenWithoutPadding) {
+    for (int i = 0; i < 10; ++i)
+        folder.write("n" + (i ? "_" + std::to_string(i) : std::string()) + ".jpg", "old " + std::to_string(i));
+    photos({"z.jpg"});
+    type_and_enter("n");
+    EXPECT_EQ(folder.contents()["n_10.jpg"], "photo z.jpg");
+    EXPECT_EQ(folder.contents().size(), 11u);
+}
+
+TEST_F(RenameStep, EveryKindOfEntryCountsAsTaken) {
+    ::mkdir((folder / "dir.jpg").c_str(), 0700);
+    ::symlink((folder / "nowhere").c_str(), (folder / "dangling.jpg").c_str());
+    photos({"a.jpg", "b.jpg"});
+    type_and_enter("dir");
+    type_and_enter("dangling");
+    const Files files = folder.contents();
+    EXPECT_EQ(files.at("dir.jpg"), "<dir>");
+    EXPECT_EQ(files.at("dir_1.jpg"), "photo a.jpg");
+    EXPECT_EQ(files.at("dangling.jpg"), "-> " + folder / "nowhere");
+    EXPECT_EQ(files.at("dangling_1.jpg"), "photo b.jpg");
+}
+
+TEST_F(RenameStep, UnchangedNameGetsACounter) {
+    photos({"IMG.jpg"});
+    type_and_enter("IMG");
+    EXPECT_EQ(folder.contents(), (Files{{"IMG_1.jpg", "photo IMG.jpg"}}));
+}
+
+TEST_F(RenameStep, SpaceStaysWhenTypedWithTheFilterOff) {
+    photos({"a.jpg"});
+    type_and_enter("praia do sol");
+    EXPECT_EQ(folder.contents(), (Files{{"praia do sol.jpg", "photo a.jpg"}}));
+}
+
+TEST_F(RenameStep, NeverOverwritesAFileThatAppearsBeforeTheRename) {
+    photos({"a.jpg", "b.jpg"});
+    fs.before_rename = [&](const std::string&, const std::string& to) {
+        if (to == folder / "x.jpg") folder.write("x.jpg", "someone else's");
+    };
+    type_and_enter("x");
+    EXPECT_EQ(folder.contents(), (Files{{"x.jpg", "someone else's"}, {"x_1.jpg", "photo a.jpg"}, {"b.jpg", "photo b.jpg"}}));
+    EXPECT_EQ(entry_names(), std::vector<std::string>{"b.jpg"});
+}
+
+TEST_F(RenameStep, RefusalsChangeNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string typed;
+        bool error_box;
+    };
+    const Case cases[] = {
+        {"slash in the name", [] {}, "../away", true},
+        {"slash in the prefix", [&] { view.prefix = "sub/"; }, "x", true},
+        {"slash in the suffix", [&] { view.suffix = "/x"; }, "x", true},
+        {"slash in the extension", [&] { view.ext = "/.jpg"; }, "x", true},
+        {"name too long", [] {}, std::string(300, 'n'), true},
+        {"photo vanished", [&] { ::unlink((folder / "a.jpg").c_str()); }, "x", true},
+        {"empty name", [] {}, "", false},
+        {"nothing selected", [&] { renamer.lista.SetItemIndex(-1); }, "x", false},
+    };
+    ::mkdir((folder / "sub").c_str(), 0700);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        renamer.lista.clear();
+        view = FakeView();
+        photos({"a.jpg", "b.jpg"});
+        c.arrange();
+        const Files before = folder.contents();
+        const int selected = renamer.lista.ItemIndex();
+        type_and_enter(c.typed);
+        EXPECT_EQ(folder.contents(), before);
+        EXPECT_EQ(renamer.lista.count(), 2);
+        EXPECT_EQ(renamer.lista.ItemIndex(), selected);
+        EXPECT_EQ(view.log, c.error_box ? Log{"box " + core::kRenameErrorText} : Log{});
+        if (c.error_box) {
+            EXPECT_EQ(view.last_box_caption, "Erro");
+            EXPECT_EQ(view.last_box_flags, 16);
+        }
+        folder.write("a.jpg", "photo a.jpg");
+    }
+}
+
+TEST_F(RenameStep, SecondTryThatSucceedsLeavesListAndViewAlone) {
+    photos({"a.jpg", "b.jpg"});
+    fs.forced = {{RenameOutcome::Failed, EILSEQ}};
+    type_and_enter("x");
+    EXPECT_EQ(fs.renames.size(), 2u);
+    EXPECT_EQ(folder.contents().count("x.jpg"), 1u);
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_TRUE(view.log.empty());
+}
+
+TEST_F(RenameStep, RemovesTheRenamedEntryAndShowsTheNextWithItsNameSelected) {
+    photos({"a.jpg", "b.jpg", "c.jpg"}, 1);
+    type_and_enter("x");
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "c.jpg"}));
+    EXPECT_EQ(renamer.lista.ItemIndex(), 1);
+    EXPECT_EQ(view.log, (Log{"picture " + folder / "c.jpg", "select name", "focus"}));
+    EXPECT_EQ(view.name, "c");
+    EXPECT_TRUE(view.name_selected);
+    EXPECT_EQ(renamer.ArquivoAtual, folder / "c.jpg");
+}
+
+TEST_F(RenameStep, RemovesTheEntryThatWasRenamedNotItsCaseTwin) {
+    photos({"x.jpg", "a.jpg", "b.jpg", "X.JPG", "c.jpg"}, 3);
+    type_and_enter("renamed");
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"x.jpg", "a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(folder.contents().at("renamed.JPG"), "photo X.JPG");
+    EXPECT_EQ(folder.contents().at("x.jpg"), "photo x.jpg");
+    EXPECT_EQ(view.picture, folder / "c.jpg");
+}
+
+TEST_F(RenameStep, LastOfSeveralEntriesWrapsToTheFirstAfterTheNotice) {
+    photos({"a.jpg", "b.jpg", "c.jpg"}, 2);
+    type_and_enter("x");
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(view.log, (Log{"box Done:)", "picture " + folder / "a.jpg", "select name", "focus"}));
+    EXPECT_EQ(renamer.ArquivoAtual, folder / "a.jpg");
+    EXPECT_EQ(view.name, "a");
+}
+
+TEST_F(RenameStep, OnlyEntryEmptiesEverythingThenSaysDone) {
+    photos({"a.jpg"});
+    type_and_enter("x");
+    EXPECT_EQ(renamer.lista.count(), 0);
+    EXPECT_EQ(view.log, (Log{"clear picture", "box Done:)"}));
+    EXPECT_EQ(view.name, "");
+    EXPECT_EQ(view.ext, "");
+    EXPECT_EQ(renamer.ArquivoAtual, "");
+}
+
+TEST_F(RenameStep, UnreadableNextPhotoIsSwallowedWithTheFieldsFilled) {
+    photos({"a.jpg", "b.jpg"});
+    view.unreadable.insert(folder / "b.jpg");
+    EXPECT_NO_THROW(type_and_enter("x"));
+    EXPECT_EQ(view.name, "b");
+    EXPECT_EQ(renamer.ArquivoAtual, folder / "b.jpg");
+    EXPECT_EQ(view.log, Log{});  // no focus moved
+}
+
+TEST_F(RenameStep, WithTheOptionOffTheEntryStaysAndTheNextComesUp) {
+    photos({"a.jpg", "b.jpg"}, 1);
+    renamer.toggle_option(core::Option::ExcluirProntas);
+    view.unreadable.insert(folder / "a.jpg");
+    // The last: notice, wrap, and the unreadable first photo is not swallowed.
+    EXPECT_THROW(type_and_enter("x"), std::runtime_error);
+    view.unreadable.clear();
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(renamer.lista.ItemIndex(), 0);
+    EXPECT_EQ(view.log, (Log{"box Done:)"}));
+    EXPECT_EQ(folder.contents().at("x.jpg"), "photo b.jpg");
+}
