@@ -35,7 +35,7 @@ const std::string& PhotoList::get(int position) const {
 void PhotoList::add(std::string text) {
     index_add(text);
     m_entries.push_back(std::move(text));
-    if (m_observer) m_observer->list_appended(count() - 1, 1);
+    if (m_observer) m_observer->list_inserted(count() - 1, 1);
 }
 
 void PhotoList::add_all(std::vector<std::string> texts) {
@@ -46,7 +46,15 @@ void PhotoList::add_all(std::vector<std::string> texts) {
         index_add(text);
         m_entries.push_back(std::move(text));
     }
-    if (m_observer) m_observer->list_appended(first, count() - first);
+    if (m_observer) m_observer->list_inserted(first, count() - first);
+}
+
+void PhotoList::insert(int position, std::string text) {
+    if (position < 0 || position > count()) throw index_error(position);
+    index_add(text);
+    m_entries.insert(m_entries.begin() + position, std::move(text));
+    if (position <= m_selection) ++m_selection;
+    if (m_observer) m_observer->list_inserted(position, 1);
 }
 
 void PhotoList::remove(int position) {

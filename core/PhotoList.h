@@ -12,7 +12,8 @@ namespace core {
 class ListObserver {
 public:
     virtual ~ListObserver() = default;
-    virtual void list_appended(int first, int count) = 0;
+    // count entries now stand from position first on; later entries moved down.
+    virtual void list_inserted(int first, int count) = 0;
     virtual void list_removed(int position) = 0;
     virtual void list_cleared() = 0;
     virtual void list_selected(int position) = 0;  // -1 for none
@@ -31,6 +32,8 @@ public:
     void add(std::string text);
     // Appends all texts at once, one notice to the observer.
     void add_all(std::vector<std::string> texts);
+    // Puts text at position (0 … count), moving later entries down; the selection follows its entry.
+    void insert(int position, std::string text);
     // Removes the entry at position; std::out_of_range outside 0 … count-1, the list unchanged.
     void remove(int position);
     // Removes every entry; the selection becomes -1.

@@ -51,7 +51,7 @@ public:
     }
     std::string caption() const override { return "Dax Photo Zazoruv"; }
 
-    void list_appended(int, int) override {}
+    void list_inserted(int, int) override {}
     void list_removed(int) override {}
     void list_cleared() override {}
     void list_selected(int position) override { list_selections.push_back(position); }
