@@ -1,5 +1,7 @@
 #include "Renamer.h"
 
+#include <algorithm>
+#include <system_error>
 #include <unordered_set>
 
 #include "ListFile.h"
@@ -112,17 +114,21 @@ void Renamer::btVaiClick() {
                                                  m_fs.to_filename_encoding(target))
                               .outcome;
                 // Renamed under the converted names: the list and the view stay as they are.
-                if (outcome == RenameOutcome::Renamed) return;
+                if (outcome == RenameOutcome::Renamed) {
+                    record_rename(target);
+                    return;
+                }
             }
         } else if (counter == 0 && target != ArquivoAtual && m_fs.same_file(ArquivoAtual, target)) {
             // A drive that ignores letter case finds the photo itself under its new spelling.
-            outcome = rename_through_temporary(target).outcome;
+            outcome = rename_through_temporary(ArquivoAtual, target).outcome;
         }
         if (outcome == RenameOutcome::Taken) continue;
         if (outcome == RenameOutcome::Failed) {
             m_view.message_box(kRenameErrorText, kRenameErrorCaption, MB_ICONERROR);
             return;
         }
+        record_rename(target);
         break;
     }
 
@@ -132,15 +138,55 @@ void Renamer::btVaiClick() {
         VaiPraFoto(1, true);
 }
 
-RenameResult Renamer::rename_through_temporary(const std::string& target) {
+RenameResult Renamer::rename_through_temporary(const std::string& from, const std::string& to) {
     std::string temporary;
     for (int n = 0; temporary.empty() || m_fs.exists(temporary); ++n)
-        temporary = Pasta + ".dax-renaming-" + std::to_string(n) + ".tmp";
-    const RenameResult away = m_fs.rename_no_replace(ArquivoAtual, temporary);
+        temporary = folder_part(from) + ".dax-renaming-" + std::to_string(n) + ".tmp";
+    const RenameResult away = m_fs.rename_no_replace(from, temporary);
     if (away.outcome != RenameOutcome::Renamed) return away;
-    const RenameResult back = m_fs.rename_no_replace(temporary, target);
-    if (back.outcome != RenameOutcome::Renamed) m_fs.rename_no_replace(temporary, ArquivoAtual);
+    const RenameResult back = m_fs.rename_no_replace(temporary, to);
+    if (back.outcome != RenameOutcome::Renamed) m_fs.rename_no_replace(temporary, from);
     return back;
+}
+
+void Renamer::record_rename(const std::string& target) {
+    const int position = position_of_renamed();
+    m_done.push_back({ArquivoAtual, target, position, options.ExcluirProntas && position >= 0});
+    m_view.set_undo_available(true);
+}
+
+void Renamer::undo_rename() {
+    if (m_done.empty()) return;
+    const DoneRename done = m_done.back();
+    RenameResult result = {RenameOutcome::Taken};
+    if (!m_fs.exists(done.from))
+        result = m_fs.rename_no_replace(done.to, done.from);
+    else if (m_fs.same_file(done.to, done.from))
+        result = rename_through_temporary(done.to, done.from);
+    if (result.outcome == RenameOutcome::Taken) {
+        m_view.message_box("Cannot undo the rename: another file is called \"" + done.from + "\" now.",
+                           m_view.caption(), MB_ICONERROR);
+        return;
+    }
+    if (result.outcome == RenameOutcome::Failed) {
+        m_view.message_box("Cannot undo the rename of \"" + done.to + "\": " +
+                               std::generic_category().message(result.error) + ".",
+                           m_view.caption(), MB_ICONERROR);
+        return;
+    }
+    m_done.pop_back();
+    m_view.set_undo_available(!m_done.empty());
+
+    int position = done.position;
+    if (done.removed) {
+        position = std::min(position, lista.count());
+        lista.insert(position, done.from);
+    } else if (position < 0 || position >= lista.count() || lista.get(position) != done.from) {
+        position = lista.index_of_exact(done.from);
+    }
+    if (position < 0) return;
+    lista.SetItemIndex(position);
+    VaiPraFoto(0, true);
 }
 
 int Renamer::position_of_renamed() const {

@@ -47,6 +47,11 @@ public:
     // file, and brings up the next photo.
     void btVaiClick();
 
+    // Takes back the newest rename of this run not yet taken back: the file gets its old name again,
+    // never over another file, and its entry comes back and is shown ready for a new name.
+    void undo_rename();
+    bool can_undo() const { return !m_done.empty(); }
+
     // Appends the paths not listed yet, then shows the first entry of the list.
     void add_images(const std::vector<std::string>& paths);
     // Empties the list and the view.
@@ -67,14 +72,22 @@ public:
     Options options;
 
 private:
+    struct DoneRename {
+        std::string from, to;
+        int position;  // of the entry in the list when it was renamed, -1 when it was not there
+        bool removed;  // the entry left the list
+    };
+
     std::string target_name(int counter) const;
     bool fields_hold_slash() const;
-    RenameResult rename_through_temporary(const std::string& target);
+    RenameResult rename_through_temporary(const std::string& from, const std::string& to);
+    void record_rename(const std::string& target);
     int position_of_renamed() const;
     void after_rename_remove_from_list();
 
     MainView& m_view;
     FileSystem& m_fs;
+    std::vector<DoneRename> m_done;
 };
 
 }  // namespace core

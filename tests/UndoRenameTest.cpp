@@ -1,0 +1,100 @@
+// Taking back renames: names on disk, list order, and refusals that change nothing.
+#include <gtest/gtest.h>
+
+#include "FakeView.h"
+#include "TempFolder.h"
+#include "core/PosixFileSystem.h"
+#include "core/Renamer.h"
+
+using Files = std::map<std::string, std::string>;
+
+namespace {
+
+struct UndoRename : ::testing::Test {
+    TempFolder folder;
+    FakeView view;
+    core::PosixFileSystem fs;
+    core::Renamer renamer{view, fs};
+
+    void photos(std::initializer_list<const char*> names, int selected = 0) {
+        for (const char* name : names) renamer.lista.add(folder.write(name, std::string("photo ") + name));
+        renamer.lista.SetItemIndex(selected);
+        renamer.listaClick();
+    }
+    void type_and_enter(const std::string& name) {
+        view.name = name;
+        renamer.btVaiClick();
+    }
+    std::vector<std::string> entry_names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : renamer.lista.entries()) names.push_back(entry.substr(folder.path().size()));
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST_F(UndoRename, TakesBackRenamesNewestFirstRestoringNamesAndOrder) {
+    photos({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, 1);
+    const Files before = folder.contents();
+    EXPECT_FALSE(renamer.can_undo());
+    type_and_enter("x");  // b
+    type_and_enter("x");  // c → x_1
+    type_and_enter("y");  // d, the last: wraps to a
+    EXPECT_EQ(entry_names(), std::vector<std::string>{"a.jpg"});
+
+    renamer.undo_rename();
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "d.jpg"}));
+    EXPECT_EQ(renamer.lista.ItemIndex(), 1);
+    EXPECT_EQ(view.name, "d");
+    EXPECT_TRUE(view.name_selected);
+    EXPECT_EQ(view.log.back(), "focus");
+
+    renamer.undo_rename();
+    renamer.undo_rename();
+    EXPECT_FALSE(renamer.can_undo());
+    EXPECT_EQ(folder.contents(), before);
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    EXPECT_EQ(renamer.ArquivoAtual, folder / "b.jpg");
+
+    renamer.undo_rename();  // nothing left: nothing happens
+    EXPECT_EQ(folder.contents(), before);
+}
+
+TEST_F(UndoRename, RetypingAfterUndoGivesTheSameResultAsTheFirstTime) {
+    photos({"a.jpg", "b.jpg"});
+    type_and_enter("beach");
+    const Files first = folder.contents();
+    renamer.undo_rename();
+    type_and_enter("beach");
+    EXPECT_EQ(folder.contents(), first);
+    EXPECT_EQ(entry_names(), std::vector<std::string>{"b.jpg"});
+}
+
+TEST_F(UndoRename, RefusedWhenTheOldNameIsTakenAndNothingChanges) {
+    photos({"a.jpg", "b.jpg"});
+    type_and_enter("beach");
+    folder.write("a.jpg", "a newcomer");
+    const Files before = folder.contents();
+    const auto entries = renamer.lista.entries();
+    view.log.clear();
+    renamer.undo_rename();
+    EXPECT_EQ(folder.contents(), before);
+    EXPECT_EQ(renamer.lista.entries(), entries);
+    ASSERT_EQ(view.log.size(), 1u);
+    EXPECT_EQ(view.log[0].rfind("box Cannot undo the rename", 0), 0u) << view.log[0];
+    EXPECT_EQ(view.last_box_flags, core::MB_ICONERROR);
+    EXPECT_TRUE(renamer.can_undo());
+}
+
+TEST_F(UndoRename, EntryThatStayedInTheListIsShownAgain) {
+    photos({"a.jpg", "b.jpg"});
+    renamer.toggle_option(core::Option::ExcluirProntas);
+    type_and_enter("beach");
+    EXPECT_EQ(renamer.lista.ItemIndex(), 1);
+    renamer.undo_rename();
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(renamer.lista.ItemIndex(), 0);
+    EXPECT_EQ(view.name, "a");
+    EXPECT_EQ(folder.contents().at("a.jpg"), "photo a.jpg");
+}
