@@ -1,13 +1,27 @@
 #include "Resources.h"
 
+#include <giomm/resource.h>
+
 namespace ui {
 
-Glib::RefPtr<Gdk::Pixbuf> load_resource_pixbuf(const std::string&, int width, int height) {
-    auto pixbuf = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, width > 0 ? width : 16, height > 0 ? height : 16);
-    pixbuf->fill(0x000000ff);
-    return pixbuf;
+namespace {
+
+// Where the manifest in resources/ puts every picture.
+const std::string resource_folder = "/dax-photo-zazoruv/";
+
+}  // namespace
+
+Glib::RefPtr<Gdk::Pixbuf> load_resource_pixbuf(const std::string& name, int width, int height) {
+    auto stream = Gio::Resource::open_stream_global(resource_folder + name);
+    // gdk-pixbuf scales while decoding; -1 on one side lets the other side alone decide the scale.
+    if (width > 0 || height > 0) return Gdk::Pixbuf::create_from_stream_at_scale(stream, width, height, true);
+    return Gdk::Pixbuf::create_from_stream(stream);
 }
 
-std::vector<Glib::RefPtr<Gdk::Pixbuf>> program_icons() { return {load_resource_pixbuf("icon-16.png")}; }
+std::vector<Glib::RefPtr<Gdk::Pixbuf>> program_icons() {
+    std::vector<Glib::RefPtr<Gdk::Pixbuf>> icons;
+    for (const int size : {16, 32, 48, 128}) icons.push_back(load_resource_pixbuf("icon-" + std::to_string(size) + ".png"));
+    return icons;
+}
 
 }  // namespace ui

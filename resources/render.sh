@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Renders the pictures built into the program from their SVG sources in this folder.
+# The PNGs are committed, so the build never needs this; run it after changing an SVG
+# (needs rsvg-convert from librsvg2-bin and the DejaVu fonts from fonts-dejavu-core).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# The 16 px icon has its own pixel-aligned drawing; the larger sizes scale the main one.
+rsvg-convert --width 16 --height 16 icon-16.svg --output icon-16.png
+for size in 32 48 128 512; do
+    rsvg-convert --width "$size" --height "$size" icon.svg --output "icon-$size.png"
+done
+# The instruction picture draws logo.svg and icon.svg into itself.
+rsvg-convert --width 1680 --height 1260 instructions.svg --output instructions.png
