@@ -24,7 +24,8 @@ public:
     virtual bool exists(const std::string& path) = 0;
     // Renames within one folder without ever replacing an existing entry.
     virtual RenameResult rename_no_replace(const std::string& from, const std::string& to) = 0;
-    // True when both paths name the very same file (one inode), as on a case-insensitive drive.
+    // True when b is only another spelling of a's own entry, as on a drive that ignores letter case;
+    // false when b has an entry of its own (another file, or a hard link to the same one).
     virtual bool same_file(const std::string& a, const std::string& b) = 0;
     // The whole file; std::system_error when it cannot be read.
     virtual std::string read_file(const std::string& path) = 0;

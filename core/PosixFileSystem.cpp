@@ -10,7 +10,6 @@
 #include <system_error>
 #include <utility>
 
-#include "Paths.h"
 #include "PhotoList.h"
 
 namespace core {
@@ -26,6 +25,18 @@ std::system_error os_error(int error, const std::string& what) {
 
 RenameResult failed(int error) { return {RenameOutcome::Failed, error}; }
 
+// The folder the system puts a path's file in. Only "/" separates here: "\" is an ordinary
+// character in a Linux file name.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+std::string name_in_folder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 RenameResult rename_by_link(const std::string& from, const std::string& to) {
     if (::link(from.c_str(), to.c_str()) != 0) return failed(errno);
     if (::unlink(from.c_str()) != 0) {
@@ -36,8 +47,12 @@ RenameResult rename_by_link(const std::string& from, const std::string& to) {
     return {RenameOutcome::Renamed};
 }
 
+// FUSE drivers, NFS and old kernels answer the no-replace flag with one of these. EINVAL is also
+// what a drive says of a name it cannot store, so the fallbacks must fail on their own for such a
+// name; they do, as every one of them hands the system the very same name.
 bool lacks_noreplace(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
+// Drives without hard links (FAT, exFAT) answer link with one of these.
 bool refuses_links(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
 
 class FileDescriptor {
@@ -55,6 +70,20 @@ private:
     int m_fd;
 };
 
+class Folder {
+public:
+    explicit Folder(const std::string& path) : m_dir(::opendir(path.c_str())) {}
+    ~Folder() {
+        if (m_dir) ::closedir(m_dir);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    DIR* get() const { return m_dir; }
+
+private:
+    DIR* m_dir;
+};
+
 bool write_all(int fd, std::string_view content) {
     while (!content.empty()) {
         const ssize_t n = ::write(fd, content.data(), content.size());
@@ -67,12 +96,15 @@ bool write_all(int fd, std::string_view content) {
     return true;
 }
 
-mode_t new_file_mode(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// A new file beside path that nobody else uses. Created with mode 0666 so that the umask applies
+// as it would to any file the user makes; the caller may set the old file's mode afterwards.
+int create_temporary_beside(const std::string& path, std::string& temporary) {
+    const std::string stem = folder_of(path) + ".dax-save-" + std::to_string(::getpid()) + "-";
+    for (int n = 0;; ++n) {
+        temporary = stem + std::to_string(n);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST || n == 999) return fd;
+    }
 }
 
 }  // namespace
@@ -89,12 +121,14 @@ RenameResult PosixFileSystem::rename_no_replace(const std::string& from, const s
     if (errno == EEXIST) return {RenameOutcome::Taken};
     if (!lacks_noreplace(errno)) return failed(errno);
 
-    // The drive does not know the flag, or the name is not valid on it: the fallbacks tell which.
+    // A hard link is refused when the name is taken, so link + unlink never replaces anything.
     const RenameResult linked = rename_by_link(from, to);
     if (linked.outcome == RenameOutcome::Renamed) return linked;
     if (linked.error == EEXIST) return {RenameOutcome::Taken};
     if (!refuses_links(linked.error)) return linked;
 
+    // The last resort leaves a moment between the test and the rename; such drives offer nothing
+    // better. On a drive that ignores letter case the test finds a case twin too.
     if (exists(to)) return {RenameOutcome::Taken};
     if (::rename(from.c_str(), to.c_str()) != 0) return failed(errno);
     return {RenameOutcome::Renamed};
@@ -104,39 +138,45 @@ bool PosixFileSystem::same_file(const std::string& a, const std::string& b) {
     if (!usable(a) || !usable(b)) return false;
     struct stat sa {}, sb {};
     if (::lstat(a.c_str(), &sa) != 0 || ::lstat(b.c_str(), &sb) != 0) return false;
-    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
-    if (sa.st_dev != sb.st_dev || folder_part(a) != folder_part(b)) return false;
+    const std::string folder = folder_of(a);
+    if (sa.st_dev != sb.st_dev || folder_of(b) != folder) return false;
+    const bool same_inode = sa.st_ino == sb.st_ino;
+    const std::string name_a = name_in_folder(a);
+    const std::string name_b = name_in_folder(b);
+    if (name_a == name_b) return same_inode;
 
-    // Some drivers give each name its own inode number. Then b names a's file when b's exact
-    // name is not in the folder and a's name is the only one that matches it ignoring case.
-    const std::string folder = folder_part(a).empty() ? "." : folder_part(a);
-    const std::string name_a = a.substr(folder_part(a).size());
-    const std::string name_b = b.substr(folder_part(b).size());
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return false;
-    bool exact_b = false;
-    int matches = 0;
-    bool matches_a = false;
-    while (const dirent* entry = ::readdir(dir)) {
+    const Folder dir(folder);
+    if (!dir.get()) return same_inode;  // nothing better to go by
+    bool b_listed = false;
+    int b_twins = 0;
+    bool twin_is_a = false;
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
-        if (name == name_b) exact_b = true;
+        if (name == name_b) b_listed = true;
         if (same_text_ignoring_ascii_case(name, name_b)) {
-            ++matches;
-            if (name == name_a) matches_a = true;
+            ++b_twins;
+            twin_is_a = same_text_ignoring_ascii_case(name, name_a);
         }
     }
-    ::closedir(dir);
-    return !exact_b && matches == 1 && matches_a;
+    // An entry of its own is another file, or a hard link: either way not a spelling of a.
+    if (b_listed) return false;
+    if (same_inode) return true;
+    // Some drivers (FUSE exFAT) give every spelling its own inode number. Then b reaches a's entry
+    // when the one entry matching b ignoring letter case also matches a.
+    return b_twins == 1 && twin_is_a;
 }
 
 std::string PosixFileSystem::read_file(const std::string& path) {
     const std::string what = "Cannot read \"" + path + "\"";
     if (!usable(path)) throw os_error(EINVAL, what);
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK a named pipe would hold the window until some program writes to it.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) throw os_error(errno, what);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) throw os_error(errno, what);
     if (S_ISDIR(st.st_mode)) throw os_error(EISDIR, what);
+    // A device or a pipe is no list file, and some never end.
+    if (!S_ISREG(st.st_mode)) throw os_error(EINVAL, what);
 
     std::string content;
     if (st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
@@ -156,24 +196,25 @@ std::string PosixFileSystem::read_file(const std::string& path) {
 void PosixFileSystem::write_file(const std::string& path, std::string_view content) {
     const std::string what = "Cannot save \"" + path + "\"";
     if (!usable(path)) throw os_error(EINVAL, what);
-    const mode_t mode = new_file_mode(path);
-    std::string temporary = path + ".XXXXXX";
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    std::string temporary;
+    FileDescriptor fd(create_temporary_beside(path, temporary));
     if (fd.get() < 0) throw os_error(errno, what);
 
     // Memory cards may not keep modes; that is no reason to lose the list.
-    (void)::fchmod(fd.get(), mode);
-    const bool written = write_all(fd.get(), content) &&
-                         ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0;
+    if (replacing) (void)::fchmod(fd.get(), old.st_mode & 07777);
+    // Until the data is on the disk the old list must stay: a crash right after a rename that
+    // reached the disk before the data would leave an empty file in its place.
+    const bool written = write_all(fd.get(), content) && ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         throw os_error(error, what);
     }
     // The rename itself reaches the disk with the folder.
-    const std::string folder = folder_part(path).empty() ? "." : folder_part(path);
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
+    const FileDescriptor folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) (void)::fsync(folder.get());
 }
 
 }  // namespace core

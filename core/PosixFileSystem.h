@@ -11,9 +11,12 @@ public:
     // renameat2 with RENAME_NOREPLACE; where a drive lacks it, link + unlink; where hard links
     // are refused too, an existence test + rename.
     RenameResult rename_no_replace(const std::string& from, const std::string& to) override;
+    // Decided by the inode and, for drivers that give each spelling its own, by the folder listing.
     bool same_file(const std::string& a, const std::string& b) override;
+    // Only a regular file: a folder, a pipe or a device is refused.
     std::string read_file(const std::string& path) override;
-    // A temporary file in the same folder, flushed to disk, then renamed over the old one.
+    // A temporary file in the same folder, flushed to disk, then renamed over the old one, whose
+    // mode it keeps; on failure the old file is untouched and the temporary one removed.
     void write_file(const std::string& path, std::string_view content) override;
     // File names are bytes here and the program's texts are UTF-8 already.
     std::string to_filename_encoding(const std::string& path) override { return path; }

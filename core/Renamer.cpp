@@ -1,6 +1,7 @@
 #include "Renamer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <unordered_set>
 
@@ -119,8 +120,9 @@ void Renamer::btVaiClick() {
                     return;
                 }
             }
-        } else if (counter == 0 && target != ArquivoAtual && m_fs.same_file(ArquivoAtual, target)) {
-            // A drive that ignores letter case finds the photo itself under its new spelling.
+        } else if (target != ArquivoAtual && m_fs.same_file(ArquivoAtual, target)) {
+            // A drive that ignores letter case finds the photo itself under its new spelling: a new
+            // spelling, not a taken name, so no counter.
             outcome = rename_through_temporary(ArquivoAtual, target).outcome;
         }
         if (outcome == RenameOutcome::Taken) continue;
@@ -139,14 +141,32 @@ void Renamer::btVaiClick() {
 }
 
 RenameResult Renamer::rename_through_temporary(const std::string& from, const std::string& to) {
+    // The photo steps aside under a name nobody uses, then takes its new spelling. Neither step
+    // replaces anything, and when the second one fails the photo gets its old name back.
+    constexpr int kTemporaryNames = 1000;
     std::string temporary;
-    for (int n = 0; temporary.empty() || m_fs.exists(temporary); ++n)
+    RenameResult away = {RenameOutcome::Taken};
+    for (int n = 0; away.outcome == RenameOutcome::Taken; ++n) {
+        if (n == kTemporaryNames) return {RenameOutcome::Failed, EEXIST};
         temporary = folder_part(from) + ".dax-renaming-" + std::to_string(n) + ".tmp";
-    const RenameResult away = m_fs.rename_no_replace(from, temporary);
-    if (away.outcome != RenameOutcome::Renamed) return away;
-    const RenameResult back = m_fs.rename_no_replace(temporary, to);
-    if (back.outcome != RenameOutcome::Renamed) m_fs.rename_no_replace(temporary, from);
-    return back;
+        if (!m_fs.exists(temporary)) away = m_fs.rename_no_replace(from, temporary);
+    }
+    if (away.outcome == RenameOutcome::Failed) return away;
+
+    const RenameResult moved = m_fs.rename_no_replace(temporary, to);
+    if (moved.outcome == RenameOutcome::Renamed) {
+        // Some drives accept the new spelling and store the old one (FAT short names): the photo
+        // is back under a name that reaches it as before, but its name did not change.
+        if (m_fs.same_file(from, to)) return {RenameOutcome::Failed, EINVAL};
+        return moved;
+    }
+    const RenameResult back = m_fs.rename_no_replace(temporary, from);
+    if (back.outcome != RenameOutcome::Renamed)
+        throw std::system_error(back.outcome == RenameOutcome::Taken ? EEXIST : back.error,
+                                std::generic_category(),
+                                "The photo \"" + from + "\" could not get its name back and is now called \"" +
+                                    temporary + "\"");
+    return moved;
 }
 
 void Renamer::record_rename(const std::string& target) {
