@@ -5,6 +5,7 @@
 
 #include <string>
 
+// Created once, hidden, and shown again each time the Help menu's "About" is chosen.
 class TFormSobre : public Gtk::Window {
 public:
     TFormSobre();
@@ -13,4 +14,18 @@ public:
     void ShowModal(Gtk::Window& parent, const std::string& caption, const std::string& name_and_version);
 
     Gtk::Label lblNomeVer;
+
+private:
+    void on_realize() override;
+    // Closing only hides the window, which ends ShowModal; the window is kept for the next time.
+    bool on_delete_event(GdkEventAny* event) override;
+    bool Label2Click(GdkEventButton* event);
+
+    Gtk::Fixed m_client;
+    Gtk::Image Image1;
+    Gtk::Label Label1;
+    // The link needs a window of its own for the click and the hand cursor; a label has none.
+    Gtk::EventBox m_link;
+    Gtk::Label Label2;
+    Gtk::Label Label3;
 };
