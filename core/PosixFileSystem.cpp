@@ -23,6 +23,13 @@ std::system_error os_error(int error, const std::string& what) {
     return std::system_error(error, std::generic_category(), what);
 }
 
+// The path for a message: a NUL byte would end the message there, so it shows as "\0".
+std::string shown(const std::string& path) {
+    std::string text;
+    for (const char c : path) text += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return text;
+}
+
 RenameResult failed(int error) { return {RenameOutcome::Failed, error}; }
 
 // The folder the system puts a path's file in. Only "/" separates here: "\" is an ordinary
@@ -167,7 +174,7 @@ bool PosixFileSystem::same_file(const std::string& a, const std::string& b) {
 }
 
 std::string PosixFileSystem::read_file(const std::string& path) {
-    const std::string what = "Cannot read \"" + path + "\"";
+    const std::string what = "Cannot read \"" + shown(path) + "\"";
     if (!usable(path)) throw os_error(EINVAL, what);
     // Without O_NONBLOCK a named pipe would hold the window until some program writes to it.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -194,7 +201,7 @@ std::string PosixFileSystem::read_file(const std::string& path) {
 }
 
 void PosixFileSystem::write_file(const std::string& path, std::string_view content) {
-    const std::string what = "Cannot save \"" + path + "\"";
+    const std::string what = "Cannot save \"" + shown(path) + "\"";
     if (!usable(path)) throw os_error(EINVAL, what);
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0;

@@ -1,0 +1,89 @@
+// "Nothing lost", asserted the same way by every test that puts a photo or a list in harm's way.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// Relative path → content of every entry under a folder, sub-folders included. A folder shows as
+// "<dir>", a symbolic link as "-> target".
+using Tree = std::map<std::string, std::string>;
+
+// What a folder (its path ending with "/") holds now.
+inline Tree snapshot(const std::string& folder, const std::string& prefix = "") {
+    Tree tree;
+    DIR* dir = ::opendir((folder + prefix).c_str());
+    if (!dir) return tree;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string relative = prefix + name;
+        const std::string full = folder + relative;
+        struct stat st {};
+        ::lstat(full.c_str(), &st);
+        if (S_ISDIR(st.st_mode)) {
+            tree[relative] = "<dir>";
+            tree.merge(snapshot(folder, relative + "/"));
+        } else if (S_ISLNK(st.st_mode)) {
+            char target[4096] = {};
+            const ssize_t n = ::readlink(full.c_str(), target, sizeof target - 1);
+            tree[relative] = "-> " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
+        } else {
+            std::ifstream in(full, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            tree[relative] = text.str();
+        }
+    }
+    ::closedir(dir);
+    return tree;
+}
+
+inline std::string folder_of_entry(const std::string& relative) {
+    const size_t slash = relative.rfind('/');
+    return slash == std::string::npos ? std::string() : relative.substr(0, slash + 1);
+}
+
+// Holds when the same contents are there as before, each entry that stayed holds what it held, and
+// the only entries gone are among `renamed`, each back exactly once, with its content, in its own
+// folder. Anything else that appeared is a stray (a temporary file left behind, a copy).
+inline ::testing::AssertionResult NothingLost(const Tree& before, const Tree& after,
+                                              const std::set<std::string>& renamed = {}) {
+    std::vector<std::string> contents_before, contents_after;
+    for (const auto& [name, content] : before) contents_before.push_back(content);
+    for (const auto& [name, content] : after) contents_after.push_back(content);
+    std::sort(contents_before.begin(), contents_before.end());
+    std::sort(contents_after.begin(), contents_after.end());
+    if (contents_before != contents_after)
+        return ::testing::AssertionFailure() << "the contents in the folder are not the same as before";
+
+    std::set<std::string> appeared;
+    for (const auto& [name, content] : after)
+        if (!before.count(name)) appeared.insert(name);
+    for (const auto& [name, content] : before) {
+        const auto now = after.find(name);
+        if (now != after.end()) {
+            if (now->second != content) return ::testing::AssertionFailure() << "\"" << name << "\" was overwritten";
+            continue;
+        }
+        if (!renamed.count(name)) return ::testing::AssertionFailure() << "\"" << name << "\" disappeared";
+        const auto back = std::find_if(appeared.begin(), appeared.end(), [&](const std::string& other) {
+            return folder_of_entry(other) == folder_of_entry(name) && after.at(other) == content;
+        });
+        if (back == appeared.end())
+            return ::testing::AssertionFailure() << "\"" << name << "\" did not reappear in its folder";
+        appeared.erase(back);
+    }
+    if (!appeared.empty()) return ::testing::AssertionFailure() << "stray entry \"" << *appeared.begin() << "\"";
+    return ::testing::AssertionSuccess();
+}

@@ -1,0 +1,111 @@
+// Real faults from real file systems: a mount table of the test process's own, small tmpfs mounts
+// that fill up or turn read-only, programs run without a shell, and work done as an ordinary user
+// (root ignores folder permissions).
+#pragma once
+
+#include <grp.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+// Gives this process a mount table of its own, once, so that nothing mounted here is seen outside.
+// Empty when that worked, otherwise why not.
+inline const std::string& private_mounts() {
+    static const std::string why = [] {
+        if (::unshare(CLONE_NEWNS) != 0) return "cannot have a mount table of its own: " + std::string(strerror(errno));
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return "cannot make mounts private: " + std::string(strerror(errno));
+        return std::string();
+    }();
+    return why;
+}
+
+// A tmpfs mounted on a folder (which must exist) while the object lives.
+class ScratchMount {
+public:
+    ScratchMount(const std::string& folder, const std::string& options) : m_path(folder) {
+        m_why = private_mounts();
+        if (m_why.empty() && ::mount("dax-test", m_path.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            m_why = "cannot mount a tmpfs: " + std::string(strerror(errno));
+    }
+    ~ScratchMount() {
+        if (m_why.empty()) ::umount2(m_path.c_str(), MNT_DETACH);
+    }
+    ScratchMount(const ScratchMount&) = delete;
+    ScratchMount& operator=(const ScratchMount&) = delete;
+
+    // Empty when mounted, otherwise why not.
+    const std::string& why() const { return m_why; }
+    bool read_only() {
+        return ::mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    std::string m_path;
+    std::string m_why;
+};
+
+// Runs a program found on PATH with its arguments and no shell; its exit status, -1 when it could not
+// start. Its output is kept in *output when asked for, and thrown away otherwise.
+inline int run_program(const std::vector<std::string>& args, std::string* output = nullptr) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    std::vector<char*> argv;
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    ::close(pipe_fds[0]);
+    if (output) *output = text;
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Runs work in a child process that has become the user "nobody" and returns what work returned;
+// "could not become nobody" when the child could not give up root.
+inline std::string as_nobody(const std::function<std::string()>& work) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe_fds[0]);
+        const uid_t nobody = 65534;
+        std::string answer = "could not become nobody";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0) answer = work();
+        (void)!::write(pipe_fds[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::string answer;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) answer.append(buffer, static_cast<size_t>(n));
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return answer;
+}
