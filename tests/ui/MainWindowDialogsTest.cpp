@@ -1,0 +1,140 @@
+// The three file dialogs: their filters, what a chosen name does, and that cancelling does nothing.
+#include "MainWindowFixture.h"
+
+#include "ui/FileDialogs.h"
+
+namespace {
+
+bool filter_shows(Gtk::FileFilter& filter, const std::string& name) {
+    GtkFileFilterInfo info{};
+    info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+    info.display_name = name.c_str();
+    return gtk_file_filter_filter(filter.gobj(), &info);
+}
+
+std::vector<Gtk::FileFilter*> filters_of(Gtk::FileChooser& chooser) {
+    std::vector<Gtk::FileFilter*> filters;
+    for (Gtk::FileFilter* filter : chooser.list_filters()) filters.push_back(filter);
+    return filters;
+}
+
+}  // namespace
+
+TEST(FileDialogFilters, TheImageFilterTextBecomesTwoFiltersWithTrimmedPatterns) {
+    const auto filters = ui::parse_filter_text(ui::kImageFilter);
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0].caption, "Image files (JPEG, BMP ou PNG)");
+    EXPECT_EQ(filters[0].patterns,
+              (std::vector<std::string>{"*.jpg", "*.jpeg", "*.bmp", "*.png", "*.JPG", "*.JPEG", "*.PNG", "*.BMP"}));
+    EXPECT_EQ(filters[1].caption, "All files (warning!)");
+    EXPECT_EQ(filters[1].patterns, std::vector<std::string>{"*"});
+}
+
+TEST_F(MainWindowTest, TheImageDialogFiltersBehaveAsThePatternsSay) {
+    window.MenuItem13Click();
+    ASSERT_EQ(window.dialogs_run.size(), 1u);
+    EXPECT_EQ(window.dialogs_run[0], &window.abreMulti);
+    EXPECT_TRUE(window.abreMulti.get_select_multiple());
+    const auto filters = filters_of(window.abreMulti);
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0]->get_name(), "Image files (JPEG, BMP ou PNG)");
+    EXPECT_EQ(filters[1]->get_name(), "All files (warning!)");
+
+    struct Case {
+        const char* name;
+        bool image_filter_shows;
+    };
+    const Case cases[] = {{"a.jpg", true},  {"a.JPEG", true}, {"a.png", true},  {"a.BMP", true},
+                          {"a.Jpg", false}, {"a.gif", false}, {"a.txt", false}, {"a jpg", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(filter_shows(*filters[0], c.name), c.image_filter_shows);
+        EXPECT_TRUE(filter_shows(*filters[1], c.name));
+    }
+
+    // Set afresh every time: opening it again does not pile up filters.
+    window.MenuItem13Click();
+    EXPECT_EQ(filters_of(window.abreMulti).size(), 2u);
+}
+
+TEST_F(MainWindowTest, CancelledDialogsChangeNothing) {
+    const std::string a = photo("a.png"), b = photo("b.png");
+    const std::string list_file = folder.write("list.txt", a + "\n");
+    window.renamer.add_images({a, b});
+    window.btNext.clicked();
+    window.nome.set_text("typed");
+    window.txtPrefixo.set_text("p-");
+    const auto files = folder.contents();
+
+    struct Case {
+        const char* handler;
+        void (TfrmDaxRenomeia::*run)();
+        Gtk::FileChooserDialog* dialog;
+    };
+    const Case cases[] = {{"add images (menu)", &TfrmDaxRenomeia::MenuItem13Click, &window.abreMulti},
+                          {"save list", &TfrmDaxRenomeia::MenuItem17Click, &window.salva},
+                          {"load list", &TfrmDaxRenomeia::MenuItem16Click, &window.abre}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handler);
+        window.dialogs_run.clear();
+        (window.*c.run)();
+        ASSERT_EQ(window.dialogs_run, std::vector<Gtk::FileChooserDialog*>{c.dialog});
+        EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, b}));
+        EXPECT_EQ(window.renamer.lista.ItemIndex(), 1);
+        EXPECT_EQ(window.img.shown_path(), b);
+        EXPECT_EQ(window.nome.get_text(), "typed");
+        EXPECT_EQ(window.txtPrefixo.get_text(), "p-");
+        EXPECT_EQ(folder.contents(), files);
+        EXPECT_TRUE(window.boxes.empty());
+    }
+    // The button runs the same dialog as the menu entry.
+    window.dialogs_run.clear();
+    window.btVai1.clicked();
+    EXPECT_EQ(window.dialogs_run, std::vector<Gtk::FileChooserDialog*>{&window.abreMulti});
+    EXPECT_EQ(window.renamer.lista.count(), 2);
+}
+
+TEST_F(MainWindowTest, SavingAddsTxtToANameWithoutExtensionAndAsksBeforeReplacingThatFile) {
+    const std::string a = photo("a.png"), b = photo("b.png");
+    window.renamer.add_images({a, b});
+    EXPECT_TRUE(window.salva.get_do_overwrite_confirmation());
+
+    window.dialog_answers = {{folder / "mylist"}};
+    window.MenuItem17Click();
+    EXPECT_EQ(folder.contents()["mylist.txt"], a + "\n" + b + "\n");
+    EXPECT_TRUE(window.questions.empty());
+
+    // mylist.txt exists now: the user is asked, says no and cancels the dialog shown again.
+    window.renamer.lista.remove(1);
+    window.dialog_answers = {{folder / "mylist"}};
+    window.yes_no_answers = {false};
+    window.MenuItem17Click();
+    EXPECT_EQ(window.questions.size(), 1u);
+    EXPECT_EQ(window.dialogs_run.size(), 3u);
+    EXPECT_EQ(folder.contents()["mylist.txt"], a + "\n" + b + "\n");
+
+    // A name with an extension of its own is kept as it is.
+    window.dialog_answers = {{folder / "mylist.lst"}};
+    window.MenuItem17Click();
+    EXPECT_EQ(folder.contents()["mylist.lst"], a + "\n");
+}
+
+TEST_F(MainWindowTest, LoadingAListShowsItsFirstEntry) {
+    const std::string a = photo("a.png"), b = photo("b.jpg");
+    const std::string list_file = folder.write("list.txt", b + "\r\n" + a + "\r\n");
+    window.dialog_answers = {{list_file}};
+    window.MenuItem16Click();
+    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{b, a}));
+    EXPECT_EQ(window.nome.get_text(), "b");
+    EXPECT_EQ(window.img.shown_path(), b);
+    expect_list_mirrors_core();
+
+    // A list file that cannot be read goes to the failure report and leaves the list alone.
+    window.dialog_answers = {{folder / "missing.txt"}};
+    window.dialogs_run.clear();
+    window.MenuItem16.activate();
+    ASSERT_EQ(window.dialogs_run.size(), 1u);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].caption, "Ops...");
+    EXPECT_EQ(window.renamer.lista.count(), 2);
+}

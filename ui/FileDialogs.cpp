@@ -1,0 +1,57 @@
+#include "FileDialogs.h"
+
+#include <gtkmm/filefilter.h>
+
+#include "core/Paths.h"
+
+namespace ui {
+
+namespace {
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const auto end = text.find(separator);
+        parts.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) return parts;
+        text.remove_prefix(end + 1);
+    }
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::vector<FilterSpec> parse_filter_text(std::string_view text) {
+    const auto fields = split(text, '|');
+    std::vector<FilterSpec> filters;
+    for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
+        FilterSpec filter{std::string(fields[i]), {}};
+        for (std::string_view pattern : split(fields[i + 1], ';'))
+            if (!trimmed(pattern).empty()) filter.patterns.emplace_back(trimmed(pattern));
+        filters.push_back(std::move(filter));
+    }
+    return filters;
+}
+
+void set_filters(Gtk::FileChooser& chooser, std::string_view text) {
+    for (Gtk::FileFilter* old : chooser.list_filters()) chooser.remove_filter(*old);
+    for (const FilterSpec& spec : parse_filter_text(text)) {
+        // The chooser takes the filter over and frees it with itself.
+        auto* filter = Gtk::manage(new Gtk::FileFilter);
+        filter->set_name(spec.caption);
+        for (const std::string& pattern : spec.patterns) filter->add_pattern(pattern);
+        chooser.add_filter(*filter);
+    }
+}
+
+std::string with_default_extension(const std::string& path, std::string_view extension) {
+    if (!core::extension(path).empty()) return path;
+    return path + std::string(extension);
+}
+
+}  // namespace ui

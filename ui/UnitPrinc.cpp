@@ -1,0 +1,312 @@
+#include "UnitPrinc.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include "ui/FileDialogs.h"
+#include "ui/Resources.h"
+#include "ui/ScopedBlock.h"
+#include "ui/UnitSobre.h"
+#include "ui/WebLinks.h"
+
+namespace {
+
+constexpr int kDesignWidth = 883;
+constexpr int kDesignHeight = 590;
+constexpr int kMenuBarHeight = 25;
+constexpr int kPanelHeight = 77;
+constexpr int kListWidth = 229;
+
+std::size_t option_slot(core::Option option) { return static_cast<std::size_t>(option); }
+
+}  // namespace
+
+TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
+    : MenuItem4("List"),
+      MenuItem13("Add images..."),
+      MenuItem17("Save list..."),
+      MenuItem16("Load list..."),
+      MenuItem6("Settings"),
+      MenuItem8("Clear list"),
+      menuManterProporcao("Maintain aspect ratio"),
+      menuAjustarImagem("Adjust image (to fit the entire screen)"),
+      menuExcluirDaListaAsProntas("Delete from the list the ready images"),
+      menuTrocarEspacoPorSub("Replace space with underscore (_)"),
+      MenuItem7("Help"),
+      menuSobre("About"),
+      MenuItem3("How to use..."),
+      MenuItem10("Orvanto"),
+      MenuItem11(ui::kPartnerName),
+      btVai("Go!"),
+      btPrev("<<"),
+      btNext(">>"),
+      btVai1("Add images..."),
+      Label1("Prefix:"),
+      Label2("Suffix:"),
+      abreMulti(*this, "Add images", Gtk::FILE_CHOOSER_ACTION_OPEN),
+      abre(*this, "Load list", Gtk::FILE_CHOOSER_ACTION_OPEN),
+      salva(*this, "Save list", Gtk::FILE_CHOOSER_ACTION_SAVE),
+      renamer(*this, file_system),
+      m_file_system(file_system) {
+    set_title("DAX Rivororora de Fotos");
+    set_default_size(kDesignWidth, kDesignHeight);
+    set_position(Gtk::WIN_POS_CENTER);
+    set_icon_list(ui::program_icons());
+
+    build_menu();
+    build_panel();
+
+    // The list keeps its width when the window grows; the picture takes the rest.
+    m_lista_scroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+    m_lista_scroll.set_shadow_type(Gtk::SHADOW_IN);
+    m_lista_scroll.add(lista);
+    Splitter1.pack1(img, true, true);
+    Splitter1.pack2(m_lista_scroll, false, false);
+    int handle_width = 5;
+    Splitter1.get_style_property("handle-size", handle_width);
+    Splitter1.set_position(kDesignWidth - kListWidth - handle_width);
+
+    m_layout.pack_start(menux, Gtk::PACK_SHRINK);
+    m_layout.pack_start(Splitter1, Gtk::PACK_EXPAND_WIDGET);
+    m_layout.pack_start(Panel1, Gtk::PACK_SHRINK);
+    m_layout.set_focus_chain(std::vector<Gtk::Widget*>{&Panel1, &Splitter1});
+    add(m_layout);
+
+    for (auto* dialog : {&abreMulti, &abre, &salva}) {
+        dialog->add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
+        dialog->add_button(dialog == &salva ? Gtk::Stock::SAVE : Gtk::Stock::OPEN, Gtk::RESPONSE_OK);
+        dialog->set_default_response(Gtk::RESPONSE_OK);
+    }
+    abreMulti.set_select_multiple(true);
+    ui::set_filters(abre, ui::kListFilter);
+    ui::set_filters(salva, ui::kListFilter);
+    salva.set_do_overwrite_confirmation(true);
+
+    connect_handlers();
+    show_all_children();
+    FormCreate();
+}
+
+void TfrmDaxRenomeia::build_menu() {
+    menux.set_size_request(-1, kMenuBarHeight);
+    auto fill = [](Gtk::Menu& menu, std::initializer_list<Gtk::MenuItem*> items) {
+        for (Gtk::MenuItem* item : items) menu.append(*item);
+    };
+    fill(m_list_menu, {&MenuItem13, &MenuItem15, &MenuItem17, &MenuItem16});
+    fill(m_settings_menu, {&MenuItem8, &MenuItem1, &menuManterProporcao, &menuAjustarImagem, &MenuItem19,
+                           &menuExcluirDaListaAsProntas, &menuTrocarEspacoPorSub});
+    fill(m_help_menu, {&menuSobre, &MenuItem9, &MenuItem3, &MenuItem5, &MenuItem10, &MenuItem11});
+    MenuItem4.set_submenu(m_list_menu);
+    MenuItem6.set_submenu(m_settings_menu);
+    MenuItem7.set_submenu(m_help_menu);
+    for (Gtk::MenuItem* top : {&MenuItem4, &MenuItem6, &MenuItem7}) menux.append(*top);
+    // These two options keep working but are not offered to the user.
+    for (Gtk::MenuItem* hidden : {&menuAjustarImagem, &menuExcluirDaListaAsProntas}) hidden->set_no_show_all(true);
+}
+
+void TfrmDaxRenomeia::build_panel() {
+    Panel1.set_size_request(-1, kPanelHeight);
+    struct Place {
+        Gtk::Widget* control;
+        int left, top, width, height;
+    };
+    const Place places[] = {
+        {&nome, 13, 13, 459, 27},       {&extensao, 483, 13, 93, 27},   {&btVai, 592, 13, 128, 22},
+        {&btPrev, 736, 13, 59, 22},     {&btNext, 808, 13, 59, 22},     {&Label1, 13, 47, -1, -1},
+        {&txtPrefixo, 65, 45, 288, 27}, {&Label2, 360, 48, -1, -1},     {&txtSufixo, 408, 45, 288, 27},
+        {&btVai1, 712, 43, 155, 22},
+    };
+    for (const Place& place : places) {
+        place.control->set_size_request(place.width, place.height);
+        Panel1.put(*place.control, place.left, place.top);
+    }
+    Panel1.set_focus_chain(
+        std::vector<Gtk::Widget*>{&nome, &extensao, &btVai, &btPrev, &btNext, &txtPrefixo, &txtSufixo, &btVai1});
+}
+
+void TfrmDaxRenomeia::connect_handlers() {
+    using Self = TfrmDaxRenomeia;
+    signal_configure_event().connect(sigc::mem_fun(*this, &Self::FormResize), false);
+    // Both must see the key before the field's own handling does.
+    nome.signal_key_press_event().connect(sigc::mem_fun(*this, &Self::nomeKeyDown), false);
+    nome.signal_key_press_event().connect(sigc::mem_fun(*this, &Self::nomeKeyPress), false);
+    btVai.signal_clicked().connect(sigc::mem_fun(*this, &Self::btVaiClick));
+    btPrev.signal_clicked().connect(sigc::mem_fun(*this, &Self::btPrevClick));
+    btNext.signal_clicked().connect(sigc::mem_fun(*this, &Self::btNextClick));
+    btVai1.signal_clicked().connect(sigc::mem_fun(*this, &Self::MenuItem13Click));
+    lista.signal_user_selected().connect(sigc::mem_fun(*this, &Self::listaClick));
+
+    MenuItem13.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem13Click));
+    MenuItem17.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem17Click));
+    MenuItem16.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem16Click));
+    MenuItem8.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem8Click));
+    menuSobre.signal_activate().connect(sigc::mem_fun(*this, &Self::menuSobreClick));
+    MenuItem3.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem3Click));
+    MenuItem10.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem10Click));
+    MenuItem11.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem11Click));
+
+    auto on_toggled = [this](core::Option option, Gtk::CheckMenuItem& item, void (Self::*handler)()) {
+        m_option_toggled[option_slot(option)] = item.signal_toggled().connect(sigc::mem_fun(*this, handler));
+    };
+    on_toggled(core::Option::ManterProporcao, menuManterProporcao, &Self::menuManterProporcaoClick);
+    on_toggled(core::Option::AjustarImagem, menuAjustarImagem, &Self::menuAjustarImagemClick);
+    on_toggled(core::Option::ExcluirProntas, menuExcluirDaListaAsProntas, &Self::menuExcluirDaListaAsProntasClick);
+    on_toggled(core::Option::TrocarEspaco, menuTrocarEspacoPorSub, &Self::menuTrocarEspacoPorSubClick);
+}
+
+void TfrmDaxRenomeia::FormCreate() {
+    set_title(core::NomeDoPrograma);
+    get_default_size(LarguraInicial, AlturaInicial);
+    set_double_buffered(true);
+    for (auto option : {core::Option::ManterProporcao, core::Option::ExcluirProntas, core::Option::TrocarEspaco,
+                        core::Option::AjustarImagem})
+        set_checked(option, renamer.option(option));
+
+    // Window managers that honour the hint stop the border at the initial size; FormResize puts the
+    // window back where one does not.
+    Gdk::Geometry smallest{};
+    smallest.min_width = LarguraInicial;
+    smallest.min_height = AlturaInicial;
+    set_geometry_hints(*this, smallest, Gdk::HINT_MIN_SIZE);
+}
+
+bool TfrmDaxRenomeia::FormResize(GdkEventConfigure* event) {
+    // Straight to the display server: GTK would not ask again for the size it asked for last.
+    if (event->width < LarguraInicial || event->height < AlturaInicial)
+        get_window()->resize(std::max(event->width, LarguraInicial), std::max(event->height, AlturaInicial));
+    return false;
+}
+
+bool TfrmDaxRenomeia::nomeKeyDown(GdkEventKey* key) {
+    if (key->keyval == GDK_Return || key->keyval == GDK_KP_Enter) btVai.clicked();
+    return false;
+}
+
+bool TfrmDaxRenomeia::nomeKeyPress(GdkEventKey* key) {
+    // Only what the keyboard types passes the filter; pasted and program-written text never comes here.
+    const gunichar typed = gdk_keyval_to_unicode(key->keyval);
+    if (typed == 0 || (key->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return false;
+    const char32_t entered = renamer.filter_typed(typed);
+    if (entered == typed) return false;
+    type_into_name(entered);
+    return true;
+}
+
+void TfrmDaxRenomeia::type_into_name(char32_t character) {
+    nome.delete_selection();
+    int position = nome.get_position();
+    const Glib::ustring text(1, static_cast<gunichar>(character));
+    nome.insert_text(text, static_cast<int>(text.bytes()), position);
+    nome.set_position(position);
+}
+
+void TfrmDaxRenomeia::btVaiClick() { renamer.btVaiClick(); }
+void TfrmDaxRenomeia::btPrevClick() { renamer.VaiPraFoto(-1, false); }
+void TfrmDaxRenomeia::btNextClick() { renamer.VaiPraFoto(+1, false); }
+
+void TfrmDaxRenomeia::listaClick() {
+    renamer.lista.SetItemIndex(lista.selected_row());
+    renamer.listaClick();
+}
+
+void TfrmDaxRenomeia::MenuItem13Click() {
+    ui::set_filters(abreMulti, ui::kImageFilter);
+    const std::vector<std::string> chosen = run_file_dialog(abreMulti);
+    if (!chosen.empty()) renamer.add_images(chosen);
+}
+
+void TfrmDaxRenomeia::MenuItem17Click() {
+    const std::string chosen = choose_list_to_save();
+    if (!chosen.empty()) renamer.save_list(chosen);
+}
+
+void TfrmDaxRenomeia::MenuItem16Click() {
+    const std::vector<std::string> chosen = run_file_dialog(abre);
+    if (!chosen.empty()) renamer.load_list(chosen.front());
+}
+
+void TfrmDaxRenomeia::MenuItem8Click() { renamer.clear_list(); }
+void TfrmDaxRenomeia::menuManterProporcaoClick() { renamer.toggle_option(core::Option::ManterProporcao); }
+void TfrmDaxRenomeia::menuAjustarImagemClick() { renamer.toggle_option(core::Option::AjustarImagem); }
+void TfrmDaxRenomeia::menuExcluirDaListaAsProntasClick() { renamer.toggle_option(core::Option::ExcluirProntas); }
+void TfrmDaxRenomeia::menuTrocarEspacoPorSubClick() { renamer.toggle_option(core::Option::TrocarEspaco); }
+
+void TfrmDaxRenomeia::menuSobreClick() {
+    if (m_about) m_about->ShowModal(*this, get_title(), core::NomeDoPrograma + " " + core::Versao);
+}
+
+void TfrmDaxRenomeia::MenuItem3Click() { ui::open_web_address(*this, ui::kHelpAddress); }
+void TfrmDaxRenomeia::MenuItem10Click() { ui::open_web_address(*this, ui::kHomeAddress); }
+void TfrmDaxRenomeia::MenuItem11Click() { ui::open_web_address(*this, ui::kPartnerAddress); }
+
+std::string TfrmDaxRenomeia::choose_list_to_save() {
+    for (;;) {
+        const std::vector<std::string> chosen = run_file_dialog(salva);
+        if (chosen.empty()) return {};
+        const std::string path = ui::with_default_extension(chosen.front(), ui::kListExtension);
+        // The dialog asked about the name as typed; with the extension added it may name another file.
+        if (path == chosen.front() || !m_file_system.exists(path)) return path;
+        if (ask_yes_no("A file named \"" + ui::valid_utf8(path) + "\" already exists. Do you want to replace it?"))
+            return path;
+    }
+}
+
+std::vector<std::string> TfrmDaxRenomeia::run_file_dialog(Gtk::FileChooserDialog& dialog) {
+    const int response = dialog.run();
+    dialog.hide();
+    if (response != Gtk::RESPONSE_OK) return {};
+    std::vector<std::string> names;
+    for (const Glib::ustring& name : dialog.get_filenames()) names.push_back(name.raw());
+    return names;
+}
+
+bool TfrmDaxRenomeia::ask_yes_no(const std::string& question) {
+    Gtk::MessageDialog box(*this, question, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, true);
+    box.set_title(get_title());
+    return box.run() == Gtk::RESPONSE_YES;
+}
+
+std::string TfrmDaxRenomeia::name_text() const { return m_nome_text.read(nome); }
+void TfrmDaxRenomeia::set_name_text(const std::string& text) { m_nome_text.write(nome, text); }
+std::string TfrmDaxRenomeia::extension_text() const { return m_extensao_text.read(extensao); }
+void TfrmDaxRenomeia::set_extension_text(const std::string& text) { m_extensao_text.write(extensao, text); }
+std::string TfrmDaxRenomeia::prefix_text() const { return txtPrefixo.get_text(); }
+std::string TfrmDaxRenomeia::suffix_text() const { return txtSufixo.get_text(); }
+
+void TfrmDaxRenomeia::select_all_name() {
+    if (!nome.get_text().empty()) nome.select_region(0, -1);
+}
+
+void TfrmDaxRenomeia::focus_name() { nome.grab_focus(); }
+void TfrmDaxRenomeia::load_picture(const std::string& path) { img.load(path); }
+void TfrmDaxRenomeia::clear_picture() { img.clear(); }
+void TfrmDaxRenomeia::set_proportional(bool on) { img.set_proportional(on); }
+void TfrmDaxRenomeia::set_stretch(bool on) { img.set_stretch(on); }
+
+void TfrmDaxRenomeia::set_checked(core::Option option, bool on) {
+    Gtk::CheckMenuItem* items[] = {&menuManterProporcao, &menuAjustarImagem, &menuExcluirDaListaAsProntas,
+                                   &menuTrocarEspacoPorSub};
+    ui::ScopedBlock quiet(m_option_toggled[option_slot(option)]);
+    items[option_slot(option)]->set_active(on);
+}
+
+void TfrmDaxRenomeia::message_box(const std::string& text, const std::string& caption, int flags) {
+    const Gtk::MessageType icon = flags == core::MB_ICONERROR ? Gtk::MESSAGE_ERROR : Gtk::MESSAGE_OTHER;
+    Gtk::MessageDialog box(*this, ui::valid_utf8(text), false, icon, Gtk::BUTTONS_OK, true);
+    box.set_title(ui::valid_utf8(caption));
+    box.run();
+}
+
+std::string TfrmDaxRenomeia::caption() const { return get_title(); }
+
+void TfrmDaxRenomeia::list_inserted(int first, int count) {
+    lista.insert_rows(renamer.lista.entries(), first, count);
+    lista.show_selected(renamer.lista.ItemIndex());
+}
+
+void TfrmDaxRenomeia::list_removed(int position) {
+    lista.remove_row(position);
+    lista.show_selected(renamer.lista.ItemIndex());
+}
+
+void TfrmDaxRenomeia::list_cleared() { lista.clear_rows(); }
+void TfrmDaxRenomeia::list_selected(int position) { lista.show_selected(position); }

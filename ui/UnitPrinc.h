@@ -1,0 +1,119 @@
+// The main window: the picture on the left, the photo list on the right, the fields and buttons below,
+// the menu above. Every command forwards to the renaming core.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/FileSystem.h"
+#include "core/MainView.h"
+#include "core/Renamer.h"
+#include "ui/DisplayText.h"
+#include "ui/PhotoListView.h"
+#include "ui/PictureView.h"
+
+class TFormSobre;
+
+class TfrmDaxRenomeia : public Gtk::Window, public core::MainView {
+public:
+    explicit TfrmDaxRenomeia(core::FileSystem& file_system);
+
+    // The About window the Help menu shows; the main window does not own it.
+    void use_about_window(TFormSobre& about) { m_about = &about; }
+
+    // Event handlers, named after their control and event.
+    void FormCreate();
+    bool FormResize(GdkEventConfigure* event);
+    bool nomeKeyDown(GdkEventKey* key);
+    bool nomeKeyPress(GdkEventKey* key);
+    void btVaiClick();
+    void btPrevClick();
+    void btNextClick();
+    void listaClick();
+    void MenuItem13Click();
+    void MenuItem17Click();
+    void MenuItem16Click();
+    void MenuItem8Click();
+    void menuManterProporcaoClick();
+    void menuAjustarImagemClick();
+    void menuExcluirDaListaAsProntasClick();
+    void menuTrocarEspacoPorSubClick();
+    void menuSobreClick();
+    void MenuItem3Click();
+    void MenuItem10Click();
+    void MenuItem11Click();
+
+    // core::MainView
+    std::string name_text() const override;
+    void set_name_text(const std::string& text) override;
+    std::string extension_text() const override;
+    void set_extension_text(const std::string& text) override;
+    std::string prefix_text() const override;
+    std::string suffix_text() const override;
+    void select_all_name() override;
+    void focus_name() override;
+    void load_picture(const std::string& path) override;
+    void clear_picture() override;
+    void set_proportional(bool on) override;
+    void set_stretch(bool on) override;
+    void set_checked(core::Option option, bool on) override;
+    void message_box(const std::string& text, const std::string& caption, int flags) override;
+    std::string caption() const override;
+
+    // core::ListObserver: the list box follows the core's list.
+    void list_inserted(int first, int count) override;
+    void list_removed(int position) override;
+    void list_cleared() override;
+    void list_selected(int position) override;
+
+    // The window's size when it was created; it never stays smaller.
+    int LarguraInicial = 0;
+    int AlturaInicial = 0;
+
+    // Controls, named as the program's designers named them.
+    Gtk::VBox m_layout;
+    Gtk::MenuBar menux;
+    Gtk::MenuItem MenuItem4, MenuItem13, MenuItem17, MenuItem16;
+    Gtk::SeparatorMenuItem MenuItem15;
+    Gtk::MenuItem MenuItem6, MenuItem8;
+    Gtk::SeparatorMenuItem MenuItem1, MenuItem19;
+    Gtk::CheckMenuItem menuManterProporcao, menuAjustarImagem, menuExcluirDaListaAsProntas, menuTrocarEspacoPorSub;
+    Gtk::MenuItem MenuItem7, menuSobre, MenuItem3, MenuItem10, MenuItem11;
+    Gtk::SeparatorMenuItem MenuItem9, MenuItem5;
+    Gtk::Menu m_list_menu, m_settings_menu, m_help_menu;
+
+    Gtk::HPaned Splitter1;
+    ui::PictureView img;
+    Gtk::ScrolledWindow m_lista_scroll;
+    ui::PhotoListView lista;
+
+    Gtk::Fixed Panel1;
+    Gtk::Entry nome, extensao, txtPrefixo, txtSufixo;
+    Gtk::Button btVai, btPrev, btNext, btVai1;
+    Gtk::Label Label1, Label2;
+
+    Gtk::FileChooserDialog abreMulti, abre, salva;
+
+    core::Renamer renamer;
+
+protected:
+    // Runs a file dialog and gives the chosen file names, none when it was cancelled.
+    virtual std::vector<std::string> run_file_dialog(Gtk::FileChooserDialog& dialog);
+    // Asks a yes-or-no question in a modal box.
+    virtual bool ask_yes_no(const std::string& question);
+
+private:
+    void build_menu();
+    void build_panel();
+    void connect_handlers();
+    std::string choose_list_to_save();
+    void type_into_name(char32_t character);
+
+    core::FileSystem& m_file_system;
+    TFormSobre* m_about = nullptr;
+    ui::ExactText m_nome_text, m_extensao_text;
+    std::array<sigc::connection, 4> m_option_toggled;  // by core::Option
+};

@@ -1,0 +1,22 @@
+#include "WebLinks.h"
+
+#include <gtk/gtk.h>
+
+#if !defined(DAX_HELP_URL) || !defined(DAX_HOME_URL) || !defined(DAX_PARTNER_URL) || !defined(DAX_PARTNER_NAME)
+#error "The web addresses are build settings: see app/CMakeLists.txt."
+#endif
+
+namespace ui {
+
+const char kHelpAddress[] = DAX_HELP_URL;
+const char kHomeAddress[] = DAX_HOME_URL;
+const char kPartnerAddress[] = DAX_PARTNER_URL;
+const char kPartnerName[] = DAX_PARTNER_NAME;
+
+void open_web_address(Gtk::Widget& from, const std::string& address) {
+    GError* error = nullptr;
+    if (!gtk_show_uri(from.get_screen()->gobj(), address.c_str(), gtk_get_current_event_time(), &error))
+        Glib::Error::throw_exception(error);
+}
+
+}  // namespace ui
