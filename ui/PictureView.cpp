@@ -1,26 +1,42 @@
 #include "PictureView.h"
 
+#include <gdk/gdk.h>
+
+#include <algorithm>
+
 #include "Resources.h"
 
 namespace ui {
 
 PictureView::PictureView() { show_instructions(); }
 
-void PictureView::load(const std::string& path) {
-    m_picture = Gdk::Pixbuf::create_from_file(path);
-    m_shown_path = path;
-    queue_draw();
+Fit PictureView::current_fit() const {
+    const Gtk::Allocation area = get_allocation();
+    return {{area.get_width(), area.get_height()}, m_proportional, m_stretch};
 }
 
-void PictureView::clear() {
-    m_picture.reset();
-    m_shown_path.clear();
-    queue_draw();
+void PictureView::load(const std::string& path) {
+    const std::string reader = reader_for(path);
+    show_picture(decode_picture(path, reader, current_fit()), path, reader);
 }
+
+void PictureView::clear() { show_picture({}, "", ""); }
 
 void PictureView::show_instructions() {
-    m_picture = load_resource_pixbuf("instructions.png");
-    m_shown_path.clear();
+    // A built-in picture is read whole once and reduced for each view size from that copy, so
+    // resizing the window never reads it again.
+    const Glib::RefPtr<Gdk::Pixbuf> instructions = load_resource_pixbuf("instructions.png");
+    PixbufPtr pixels = adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(instructions->gobj())));
+    const Size natural = size_of(pixels);
+    show_picture({pixels, natural}, "", "");
+}
+
+void PictureView::show_picture(DecodedPicture picture, const std::string& path, const std::string& reader) {
+    m_decoded = std::move(picture.pixels);
+    m_natural = m_decoded ? picture.natural : Size{};
+    m_scaled.reset();
+    m_shown_path = path;
+    m_reader = reader;
     queue_draw();
 }
 
@@ -34,6 +50,59 @@ void PictureView::set_stretch(bool on) {
     queue_draw();
 }
 
-bool PictureView::on_expose_event(GdkEventExpose*) { return true; }
+void PictureView::decode_again_if_too_small(Size placed) {
+    if (m_shown_path.empty() || decoded_covers(size_of(m_decoded), m_natural, placed)) return;
+    // The view grew past what was read, or a mode now draws at natural size. If the file has become
+    // unreadable since it was shown, the view keeps drawing the pixels it has; the failure belongs
+    // to the next load, not to a paint.
+    try {
+        DecodedPicture again = decode_picture(m_shown_path, m_reader, current_fit());
+        if (again.pixels && again.natural == m_natural) {
+            m_decoded = std::move(again.pixels);
+            m_scaled.reset();
+        }
+    } catch (const Glib::Error&) {
+    }
+}
+
+PixbufPtr PictureView::pixels_at(Size placed) {
+    if (size_of(m_decoded) == placed) {
+        m_scaled.reset();
+        return m_decoded;
+    }
+    if (size_of(m_scaled) != placed) {
+        m_scaled = adopt_pixbuf(
+            gdk_pixbuf_scale_simple(m_decoded.get(), placed.width, placed.height, GDK_INTERP_BILINEAR));
+    }
+    return m_scaled;
+}
+
+bool PictureView::on_expose_event(GdkEventExpose* event) {
+    if (!m_decoded) return true;
+    const Fit fit = current_fit();
+    const Size placed = fit.placed(m_natural);
+    if (placed.width <= 0 || placed.height <= 0) return true;
+    decode_again_if_too_small(placed);
+    const PixbufPtr pixels = pixels_at(placed);
+    if (!pixels) return true;
+
+    // Only the part of the picture that is both inside the view and asked for is converted for
+    // drawing: at natural size a photo can be many times larger than the screen. The rest of the
+    // view keeps the window background, painted by the double-buffered expose.
+    const GdkRectangle& area = event->area;
+    const int left = std::max(area.x, 0);
+    const int top = std::max(area.y, 0);
+    const int right = std::min({area.x + area.width, placed.width, fit.view.width});
+    const int bottom = std::min({area.y + area.height, placed.height, fit.view.height});
+    if (right <= left || bottom <= top) return true;
+
+    const PixbufPtr part = adopt_pixbuf(gdk_pixbuf_new_subpixbuf(pixels.get(), left, top, right - left, bottom - top));
+    cairo_t* cr = gdk_cairo_create(get_window()->gobj());
+    gdk_cairo_set_source_pixbuf(cr, part.get(), left, top);
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return true;
+}
 
 }  // namespace ui

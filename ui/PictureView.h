@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "PhotoDecoder.h"
+#include "Placement.h"
+
 namespace ui {
 
 class PictureView : public Gtk::DrawingArea {
@@ -26,12 +29,26 @@ public:
 
     // The path of the photo on screen; empty for the instruction picture or a blank view.
     const std::string& shown_path() const { return m_shown_path; }
+    // The upright size of the whole picture on screen; 0 × 0 when blank.
+    Size picture_size() const { return m_natural; }
+    // How many pixels of it are kept in memory, which is less than the whole when the view is smaller.
+    Size decoded_size() const { return size_of(m_decoded); }
+    // The rectangle, from the top-left corner, that the picture takes in the view as it is now.
+    Size placed_size() const { return current_fit().placed(m_natural); }
 
 private:
     bool on_expose_event(GdkEventExpose* event) override;
 
-    Glib::RefPtr<Gdk::Pixbuf> m_picture;
+    Fit current_fit() const;
+    void show_picture(DecodedPicture picture, const std::string& path, const std::string& reader);
+    void decode_again_if_too_small(Size placed);
+    PixbufPtr pixels_at(Size placed);
+
+    PixbufPtr m_decoded;       // the picture at the size it was read, upright
+    Size m_natural;            // the upright size of the whole picture
+    PixbufPtr m_scaled;        // m_decoded brought to the size it was last drawn at, kept for the next paint
     std::string m_shown_path;
+    std::string m_reader;      // the reader of the shown photo, to read it again when the view grows
     bool m_proportional = true;
     bool m_stretch = true;
 };
