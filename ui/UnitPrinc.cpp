@@ -251,6 +251,8 @@ std::string TfrmDaxRenomeia::choose_list_to_save() {
 }
 
 std::vector<std::string> TfrmDaxRenomeia::run_file_dialog(Gtk::FileChooserDialog& dialog) {
+    // The first time it opens in the home folder; after that where the user left it.
+    if (dialog.get_current_folder().empty()) dialog.set_current_folder(Glib::get_home_dir());
     const int response = dialog.run();
     dialog.hide();
     if (response != Gtk::RESPONSE_OK) return {};

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# A user's session with the built program on a display of its own: load a list through "Load list...",
+# type names and press Enter, and find the renamed files on disk and "Done:)" at the end.
+# Usage (under a display, e.g. xvfb-run): rename_through_the_window.sh path/to/dax-photo-zazoruv
+set -euo pipefail
+program=$1
+caption='^Dax Photo Zazoruv$'
+
+work=$(mktemp -d /tmp/dax-e2e-XXXXXX)
+pid=
+finish() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# On failure the screen is kept for a look: $TMPDIR/dax-e2e-failure.png.
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "${TMPDIR:-/tmp}/dax-e2e-failure.png" 2>/dev/null || true
+  cat "$work/stderr" >&2 2>/dev/null || true
+  exit 1
+}
+
+# Polls, a bounded number of times, until the command succeeds.
+wait_until() {
+  local what=$1; shift
+  for _ in $(seq 200); do
+    if "$@"; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for $what"
+}
+visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+count_windows() { [ "$(visible_windows "$1" | wc -l)" -eq "$2" ]; }
+has_window() { [ -n "$(visible_windows "$1")" ]; }
+no_window() { [ -z "$(visible_windows "$1")" ]; }
+focus() { xdotool windowfocus --sync "$(visible_windows "$1" | head -1)"; }
+files_are() { [ "$(cd "$work/fotos" && LC_ALL=C ls | tr '\n' ' ')" = "$1" ]; }
+
+# A home of its own, so the file chooser's list of recent files is neither read nor changed.
+export HOME="$work/home"
+mkdir -p "$HOME/.local/share" "$work/fotos"
+convert -size 64x48 xc:red "$work/fotos/IMG_0001.JPG"
+convert -size 48x64 xc:green "$work/fotos/IMG_0002.png"
+convert -size 64x48 xc:blue "$work/fotos/IMG_0003.png"
+printf '%s\n' "$work/fotos/IMG_0001.JPG" "$work/fotos/IMG_0002.png" "$work/fotos/IMG_0003.png" > "$work/list.txt"
+
+"$program" 2> "$work/stderr" &
+pid=$!
+wait_until "the main window" count_windows "$caption" 1
+focus "$caption"
+
+# List > Load list... from the keyboard: F10 opens the menu bar on "List".
+xdotool key F10 Down Down Down Return
+wait_until "the Load list dialog" has_window '^Load list$'
+focus '^Load list$'
+xdotool key ctrl+l
+xdotool type --delay 5 "$work/list.txt"
+xdotool key Return
+wait_until "the dialog to close" no_window '^Load list$'
+
+# The first photo's name is in the name field, which has the focus; the next ones come up selected.
+focus "$caption"
+xdotool key ctrl+a
+xdotool type --delay 5 "dia de sol"
+xdotool key Return
+wait_until "the first rename" files_are "IMG_0002.png IMG_0003.png dia_de_sol.JPG "
+xdotool type --delay 5 "praia"
+xdotool key Return
+xdotool type --delay 5 "praia"
+xdotool key Return
+
+wait_until "the Done:) box" count_windows "$caption" 2
+files_are "dia_de_sol.JPG praia.png praia_1.png " || fail "files on disk: $(ls "$work/fotos")"
+kill -0 "$pid" || fail "the program ended"
+if grep -E "CRITICAL|WARNING" "$work/stderr"; then fail "the toolkit complained"; fi
+echo "PASS"
