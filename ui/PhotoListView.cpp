@@ -5,6 +5,30 @@
 
 namespace ui {
 
+namespace {
+
+// A view watching the store updates itself for every row; for a change to many rows it is much faster
+// to let the store change alone and show it again afterwards. Doing so forgets the scroll position and
+// the selection, so a change to a few rows keeps the view attached.
+class DetachedModel {
+public:
+    DetachedModel(Gtk::TreeView& view, int rows) : m_view(rows >= kManyRows ? &view : nullptr) {
+        if (m_view) m_model = m_view->get_model(), m_view->unset_model();
+    }
+    ~DetachedModel() {
+        if (m_view) m_view->set_model(m_model);
+    }
+    DetachedModel(const DetachedModel&) = delete;
+    DetachedModel& operator=(const DetachedModel&) = delete;
+
+private:
+    static constexpr int kManyRows = 1000;
+    Gtk::TreeView* m_view;
+    Glib::RefPtr<Gtk::TreeModel> m_model;
+};
+
+}  // namespace
+
 PhotoListView::PhotoListView() {
     m_columns.add(m_text);
     m_store = Gtk::ListStore::create(m_columns);
@@ -28,6 +52,7 @@ PhotoListView::PhotoListView() {
 
 void PhotoListView::insert_rows(const std::vector<std::string>& entries, int first, int count) {
     ScopedBlock quiet(m_selection_changed);
+    DetachedModel detached(*this, count);
     GtkListStore* store = m_store->gobj();
     for (int i = first; i < first + count; ++i) {
         const std::string text = shortened_for_display(entries[static_cast<std::size_t>(i)]);
@@ -43,6 +68,7 @@ void PhotoListView::remove_row(int position) {
 
 void PhotoListView::clear_rows() {
     ScopedBlock quiet(m_selection_changed);
+    DetachedModel detached(*this, row_count());
     m_store->clear();
 }
 

@@ -138,6 +138,11 @@ TEST_F(MainWindowTest, ProgramMadeChangesToTheListDoNotShowAnEntry) {
     window.renamer.lista.insert(0, b);
     window.renamer.lista.SetItemIndex(1);
     expect_list_mirrors_core();
+    // Thousands of rows at once are filled with the view looking away; the selection must survive.
+    std::vector<std::string> many;
+    for (int i = 0; i < 3000; ++i) many.push_back(folder / ("IMG_" + std::to_string(i) + ".jpg"));
+    window.renamer.lista.add_all(many);
+    expect_list_mirrors_core();
     window.renamer.lista.SetItemIndex(-1);
     expect_list_mirrors_core();
     window.renamer.lista.clear();
