@@ -3,6 +3,8 @@
 #include <gdk/gdk.h>
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 
 #include "Resources.h"
 
@@ -17,7 +19,40 @@ Fit PictureView::current_fit() const {
 
 void PictureView::load(const std::string& path) {
     const std::string reader = reader_for(path);
-    show_picture(decode_picture(path, reader, current_fit()), path, reader);
+    const Fit fit = current_fit();
+    std::optional<DecodedPicture> ready;
+    if (m_prefetch_enabled) ready = m_prefetcher.take(path, fit);
+    show_picture(ready ? std::move(*ready) : decode_picture(path, reader, fit), path, reader);
+}
+
+void PictureView::prefetch(const std::vector<std::string>& paths) {
+    m_prefetch_paths = paths;
+    ask_prefetcher();
+}
+
+void PictureView::set_prefetch_enabled(bool on) {
+    m_prefetch_enabled = on;
+    ask_prefetcher();
+}
+
+void PictureView::ask_prefetcher() {
+    std::vector<Prefetcher::Job> jobs;
+    if (m_prefetch_enabled) {
+        for (const std::string& path : m_prefetch_paths) {
+            try {
+                jobs.push_back({path, reader_for(path)});
+            } catch (const std::runtime_error&) {
+                // No reader for it: showing it will say so.
+            }
+        }
+    }
+    m_prefetcher.want(std::move(jobs), current_fit());
+}
+
+void PictureView::on_size_allocate(Gtk::Allocation& allocation) {
+    Gtk::DrawingArea::on_size_allocate(allocation);
+    // Photos read ahead for the old size may be too small for the new one.
+    if (!m_prefetch_paths.empty()) ask_prefetcher();
 }
 
 void PictureView::clear() { show_picture({}, "", ""); }
@@ -43,11 +78,13 @@ void PictureView::show_picture(DecodedPicture picture, const std::string& path, 
 void PictureView::set_proportional(bool on) {
     m_proportional = on;
     queue_draw();
+    if (!m_prefetch_paths.empty()) ask_prefetcher();
 }
 
 void PictureView::set_stretch(bool on) {
     m_stretch = on;
     queue_draw();
+    if (!m_prefetch_paths.empty()) ask_prefetcher();
 }
 
 void PictureView::decode_again_if_too_small(Size placed) {

@@ -4,9 +4,11 @@
 #include <gtkmm.h>
 
 #include <string>
+#include <vector>
 
 #include "PhotoDecoder.h"
 #include "Placement.h"
+#include "Prefetcher.h"
 
 namespace ui {
 
@@ -16,7 +18,16 @@ public:
 
     // Reads the file, with the reader its extension names, and shows it. Throws with a message a
     // person understands ("Unknown picture extension", or the toolkit's own) and keeps the old picture.
+    // A photo read ahead by prefetch() is taken as it is when the file has not changed since.
     void load(const std::string& path);
+    // Starts reading these photos in the background, most likely next first, at the size the view
+    // draws them; work for photos no longer named is dropped. Call it after each load with the
+    // entries before and after the one shown. Paths no reader handles are left out.
+    void prefetch(const std::vector<std::string>& paths);
+    // Off: every load reads its file on the spot (for benchmarks that measure the difference).
+    void set_prefetch_enabled(bool on);
+    // Returns once the photos asked for have been read ahead (for tests and benchmarks).
+    void wait_until_prefetched() { m_prefetcher.wait_until_idle(); }
     // Blank view.
     void clear();
     // The built-in instruction picture.
@@ -38,11 +49,13 @@ public:
 
 private:
     bool on_expose_event(GdkEventExpose* event) override;
+    void on_size_allocate(Gtk::Allocation& allocation) override;
 
     Fit current_fit() const;
     void show_picture(DecodedPicture picture, const std::string& path, const std::string& reader);
     void decode_again_if_too_small(Size placed);
     PixbufPtr pixels_at(Size placed);
+    void ask_prefetcher();
 
     PixbufPtr m_decoded;       // the picture at the size it was read, upright
     Size m_natural;            // the upright size of the whole picture
@@ -51,6 +64,9 @@ private:
     std::string m_reader;      // the reader of the shown photo, to read it again when the view grows
     bool m_proportional = true;
     bool m_stretch = true;
+    bool m_prefetch_enabled = true;
+    std::vector<std::string> m_prefetch_paths;
+    Prefetcher m_prefetcher;
 };
 
 }  // namespace ui
