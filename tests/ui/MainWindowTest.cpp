@@ -307,3 +307,22 @@ TEST(MainWindowMessageBox, ShowsTheTextWithTheIconTheFlagsAsk) {
         EXPECT_EQ(icon, c.icon);
     }
 }
+
+TEST_F(MainWindowTest, TheLayoutGivesThePictureTheDesignedArea) {
+    pump();
+    auto size_of = [](Gtk::Widget& widget) {
+        const Gtk::Allocation area = widget.get_allocation();
+        return std::to_string(area.get_width()) + "x" + std::to_string(area.get_height());
+    };
+    EXPECT_EQ(size_of(window.menux), "883x25");
+    EXPECT_EQ(size_of(window.img), "649x488");
+    EXPECT_EQ(size_of(window.m_lista_scroll), "229x488");
+    EXPECT_EQ(size_of(window.Panel1), "883x77");
+
+    // Growing the window gives the room to the picture; the list keeps its width.
+    window.resize(1083, 690);
+    pump();
+    pump();
+    EXPECT_EQ(size_of(window.img), "849x588");
+    EXPECT_EQ(size_of(window.m_lista_scroll), "229x588");
+}
