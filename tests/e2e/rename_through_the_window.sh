@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# A user's session with the built program on a display of its own: load a list through "Load list...",
-# type names and press Enter, and find the renamed files on disk and "Done:)" at the end.
-# Usage (under a display, e.g. xvfb-run): rename_through_the_window.sh path/to/dax-photo-zazoruv
+# A user's session with the built program on a virtual display of its own: load a list through
+# "Load list...", type names and press Enter, and find the renamed files on disk and "Done:)" at the end.
+# Usage: rename_through_the_window.sh path/to/dax-photo-zazoruv
 set -euo pipefail
 program=$1
 caption='^Dax Photo Zazoruv$'
 
 work=$(mktemp -d /tmp/dax-e2e-XXXXXX)
 pid=
+xvfb=
 finish() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  for started in $pid $xvfb; do kill "$started" 2>/dev/null || true; wait "$started" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap finish EXIT
@@ -37,6 +38,13 @@ has_window() { [ -n "$(visible_windows "$1")" ]; }
 no_window() { [ -z "$(visible_windows "$1")" ]; }
 focus() { xdotool windowfocus --sync "$(visible_windows "$1" | head -1)"; }
 files_are() { [ "$(cd "$work/fotos" && LC_ALL=C ls | tr '\n' ' ')" = "$1" ]; }
+
+# The server picks a free display number itself and writes it once it accepts clients, so tests
+# started side by side never race for one.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
+xvfb=$!
+wait_until "the virtual display" grep -q . "$work/display"
+export DISPLAY=":$(head -1 "$work/display")"
 
 # A home of its own, so the file chooser's list of recent files is neither read nor changed.
 export HOME="$work/home"
