@@ -115,23 +115,28 @@ PixbufPtr PictureView::pixels_at(Size placed) {
 }
 
 bool PictureView::on_expose_event(GdkEventExpose* event) {
-    if (!m_decoded) return true;
+    draw(event->area);
+    m_painted.emit();
+    return true;
+}
+
+void PictureView::draw(const GdkRectangle& area) {
+    if (!m_decoded) return;
     const Fit fit = current_fit();
     const Size placed = fit.placed(m_natural);
-    if (placed.width <= 0 || placed.height <= 0) return true;
+    if (placed.width <= 0 || placed.height <= 0) return;
     decode_again_if_too_small(placed);
     const PixbufPtr pixels = pixels_at(placed);
-    if (!pixels) return true;
+    if (!pixels) return;
 
     // Only the part of the picture that is both inside the view and asked for is converted for
     // drawing: at natural size a photo can be many times larger than the screen. The rest of the
     // view keeps the window background, painted by the double-buffered expose.
-    const GdkRectangle& area = event->area;
     const int left = std::max(area.x, 0);
     const int top = std::max(area.y, 0);
     const int right = std::min({area.x + area.width, placed.width, fit.view.width});
     const int bottom = std::min({area.y + area.height, placed.height, fit.view.height});
-    if (right <= left || bottom <= top) return true;
+    if (right <= left || bottom <= top) return;
 
     const PixbufPtr part = adopt_pixbuf(gdk_pixbuf_new_subpixbuf(pixels.get(), left, top, right - left, bottom - top));
     cairo_t* cr = gdk_cairo_create(get_window()->gobj());
@@ -139,7 +144,6 @@ bool PictureView::on_expose_event(GdkEventExpose* event) {
     cairo_rectangle(cr, left, top, right - left, bottom - top);
     cairo_fill(cr);
     cairo_destroy(cr);
-    return true;
 }
 
 }  // namespace ui

@@ -46,10 +46,13 @@ public:
     Size decoded_size() const { return size_of(m_decoded); }
     // The rectangle, from the top-left corner, that the picture takes in the view as it is now.
     Size placed_size() const { return current_fit().placed(m_natural); }
+    // Emitted when a paint of the view has been drawn (for tests and benchmarks that wait for the screen).
+    sigc::signal<void>& signal_painted() { return m_painted; }
 
 private:
     bool on_expose_event(GdkEventExpose* event) override;
     void on_size_allocate(Gtk::Allocation& allocation) override;
+    void draw(const GdkRectangle& area);
 
     Fit current_fit() const;
     void show_picture(DecodedPicture picture, const std::string& path, const std::string& reader);
@@ -66,6 +69,7 @@ private:
     bool m_stretch = true;
     bool m_prefetch_enabled = true;
     std::vector<std::string> m_prefetch_paths;
+    sigc::signal<void> m_painted;
     Prefetcher m_prefetcher;
 };
 

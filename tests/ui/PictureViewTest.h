@@ -64,15 +64,9 @@ public:
         add(view);
         set_default_size(width, height);
         move(0, 0);
-        // Counted before the view's own handler, which ends the emission; the paint follows in the same dispatch.
-        view.signal_expose_event().connect(
-            [this](GdkEventExpose*) {
-                ++exposes;
-                return false;
-            },
-            false);
+        view.signal_painted().connect([this] { ++paints; });
         show_all();
-        EXPECT_TRUE(pump_until([&] { return exposes > 0 && view.get_allocation().get_width() == width; }));
+        EXPECT_TRUE(pump_until([&] { return paints > 0 && view.get_allocation().get_width() == width; }));
     }
 
     // Handles what the X server has sent until `done` holds; the sync makes the server answer
@@ -88,9 +82,9 @@ public:
 
     // Paints what is pending and returns once the view has been painted again.
     void repaint() {
-        const int before = exposes;
+        const int before = paints;
         view.queue_draw();
-        EXPECT_TRUE(pump_until([&] { return exposes > before; }));
+        EXPECT_TRUE(pump_until([&] { return paints > before; }));
     }
 
     void resize_and_wait(int width, int height) {
@@ -111,7 +105,7 @@ public:
     }
 
     ui::PictureView view;
-    int exposes = 0;
+    int paints = 0;
 };
 
 inline bool near(guint32 rgb, guint32 rgba) {
