@@ -1,0 +1,26 @@
+# Shared by the package tests: the files an install must put in place, and a failure report.
+
+# Every file the install tree holds, relative to the prefix; directories are not listed.
+expected_files=(
+    bin/dax-photo-zazoruv
+    share/applications/dax-photo-zazoruv.desktop
+    share/metainfo/br.com.orvanto.DaxPhotoZazoruv.metainfo.xml
+    share/icons/hicolor/16x16/apps/dax-photo-zazoruv.png
+    share/icons/hicolor/32x32/apps/dax-photo-zazoruv.png
+    share/icons/hicolor/48x48/apps/dax-photo-zazoruv.png
+    share/icons/hicolor/128x128/apps/dax-photo-zazoruv.png
+    share/icons/hicolor/scalable/apps/dax-photo-zazoruv.svg
+)
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Installs the built project into a fresh folder under /usr; prints the folder.
+install_into_temporary_root() {
+    local build_dir=$1 root
+    root=$(mktemp -d)
+    DESTDIR="$root" cmake --install "$build_dir" --prefix /usr >/dev/null || fail "cmake --install failed"
+    echo "$root"
+}
