@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. Each target installs what it needs first.
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench clean package
 
 all: build
 
@@ -16,6 +16,13 @@ run: build
 test:
 	@scripts/deps.sh test
 	@scripts/test.sh
+
+# The Debian package, made by CPack from the release build: build/package/dax-photo-zazoruv_*.deb
+package:
+	@scripts/deps.sh test
+	cmake --preset default
+	cmake --build --preset default -j$$(nproc)
+	cpack --config build/default/CPackConfig.cmake -B build/package
 
 clean:
 	rm -rf build
