@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev)
 test_pkgs=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick metacity
-           clang libclang-rt-14-dev clang-tidy cppcheck dosfstools mtools
+           clang libclang-rt-14-dev clang-tidy cppcheck dosfstools mtools exfat-fuse exfatprogs
            desktop-file-utils appstream dpkg-dev fakeroot)
 bench_pkgs=(libbenchmark-dev xvfb xdotool imagemagick)
 

@@ -3,6 +3,7 @@
 // (root ignores folder permissions).
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <spawn.h>
@@ -57,32 +58,34 @@ private:
 };
 
 // Runs a program found on PATH with its arguments and no shell; its exit status, -1 when it could not
-// start. Its output is kept in *output when asked for, and thrown away otherwise.
+// start. Its output is kept in *output when asked for. The output goes to a file, not a pipe: a
+// program that leaves a daemon behind (a FUSE driver) would keep a pipe open for ever.
 inline int run_program(const std::vector<std::string>& args, std::string* output = nullptr) {
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return -1;
+    char name[] = "/tmp/dax-output-XXXXXX";
+    const int out = ::mkstemp(name);
+    if (out < 0) return -1;
+    ::unlink(name);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, out, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     std::vector<char*> argv;
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_fds[1]);
+    int status = 0;
+    const bool exited = spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status);
     std::string text;
     char buffer[4096];
     ssize_t n = 0;
-    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    ::close(pipe_fds[0]);
+    ::lseek(out, 0, SEEK_SET);
+    while ((n = ::read(out, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    ::close(out);
     if (output) *output = text;
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return exited ? WEXITSTATUS(status) : -1;
 }
 
 // Runs work in a child process that has become the user "nobody" and returns what work returned;
