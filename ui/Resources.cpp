@@ -2,6 +2,9 @@
 
 #include <giomm/resource.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace ui {
 
 namespace {
@@ -19,8 +22,10 @@ Glib::RefPtr<Gdk::Pixbuf> load_resource_pixbuf(const std::string& name, int widt
 }
 
 std::vector<Glib::RefPtr<Gdk::Pixbuf>> program_icons() {
+    const int sizes[] = {16, 32, 48, 128};
     std::vector<Glib::RefPtr<Gdk::Pixbuf>> icons;
-    for (const int size : {16, 32, 48, 128}) icons.push_back(load_resource_pixbuf("icon-" + std::to_string(size) + ".png"));
+    std::transform(std::begin(sizes), std::end(sizes), std::back_inserter(icons),
+                   [](int size) { return load_resource_pixbuf("icon-" + std::to_string(size) + ".png"); });
     return icons;
 }
 
