@@ -256,11 +256,13 @@ public:
             std::string output;
             if (run_program({"mount.exfat-fuse", m_loop, path()}, &output) != 0)
                 m_why = "cannot mount exFAT with FUSE (exfat-fuse): " + output;
+            // Detached now, the loop device goes away by itself once the driver lets go of it,
+            // even when this test never gets to its end.
+            run_program({"losetup", "--detach", m_loop});
         }
     }
     ~ExfatCard() {
         if (m_why.empty()) ::umount2(path().c_str(), 0);
-        if (m_loop.rfind("/dev/", 0) == 0) run_program({"losetup", "--detach", m_loop});
     }
     ExfatCard(const ExfatCard&) = delete;
     ExfatCard& operator=(const ExfatCard&) = delete;
