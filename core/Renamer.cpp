@@ -149,7 +149,7 @@ RenameResult Renamer::rename_through_temporary(const std::string& from, const st
     for (int n = 0; away.outcome == RenameOutcome::Taken; ++n) {
         if (n == kTemporaryNames) return {RenameOutcome::Failed, EEXIST};
         temporary = folder_part(from) + ".dax-renaming-" + std::to_string(n) + ".tmp";
-        if (!m_fs.exists(temporary)) away = m_fs.rename_no_replace(from, temporary);
+        away = m_fs.rename_no_replace(from, temporary);
     }
     if (away.outcome == RenameOutcome::Failed) return away;
 

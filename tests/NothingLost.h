@@ -72,10 +72,11 @@ inline ::testing::AssertionResult NothingLost(const Tree& before, const Tree& af
         if (!before.count(name)) appeared.insert(name);
     for (const auto& [name, content] : before) {
         const auto now = after.find(name);
-        if (now != after.end()) {
-            if (now->second != content) return ::testing::AssertionFailure() << "\"" << name << "\" was overwritten";
-            continue;
-        }
+        if (now != after.end() && now->second != content)
+            return ::testing::AssertionFailure() << "\"" << name << "\" was overwritten";
+    }
+    for (const auto& [name, content] : before) {
+        if (after.count(name)) continue;
         if (!renamed.count(name)) return ::testing::AssertionFailure() << "\"" << name << "\" disappeared";
         const auto back = std::find_if(appeared.begin(), appeared.end(), [&](const std::string& other) {
             return folder_of_entry(other) == folder_of_entry(name) && after.at(other) == content;
