@@ -17,6 +17,11 @@ test:
 	@scripts/deps.sh test
 	@scripts/test.sh
 
+# Benchmarks under a virtual X server: figures printed beside their targets (a few minutes).
+bench:
+	@scripts/deps.sh bench
+	@bench/run.sh
+
 # The Debian package, made by CPack from the release build: build/package/dax-photo-zazoruv_*.deb
 package:
 	@scripts/deps.sh test

@@ -7,7 +7,7 @@ build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev)
 test_pkgs=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick metacity
            clang libclang-rt-14-dev clang-tidy cppcheck dosfstools mtools exfat-fuse exfatprogs
            desktop-file-utils appstream dpkg-dev fakeroot)
-bench_pkgs=(libbenchmark-dev xvfb xdotool imagemagick)
+bench_pkgs=(libbenchmark-dev xvfb xauth xdotool imagemagick)
 
 wanted=("${build_pkgs[@]}")
 case "${1:-build}" in

@@ -3,6 +3,7 @@
 #include <gdk/gdk.h>
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -58,15 +59,49 @@ void PictureView::on_size_allocate(Gtk::Allocation& allocation) {
 void PictureView::clear() { show_picture({}, "", ""); }
 
 void PictureView::show_instructions() {
-    // A built-in picture is read whole once and reduced for each view size from that copy, so
-    // resizing the window never reads it again.
-    const Glib::RefPtr<Gdk::Pixbuf> instructions = load_resource_pixbuf("instructions.png");
-    PixbufPtr pixels = adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(instructions->gobj())));
+    show_picture({}, "", "");
+    // Reading the built-in picture takes about as long as building the rest of the main window, so
+    // it is read beside that, in a thread of its own, and the first paint picks it up. It is read
+    // whole once and reduced for each view size from that copy, so resizing never reads it again.
+    // The gtkmm wrapper made there is handed over whole and never used by two threads at once.
+    m_instructions = std::async(std::launch::async, []() -> PixbufPtr {
+        try {
+            const Glib::RefPtr<Gdk::Pixbuf> picture = load_resource_pixbuf("instructions.png");
+            return adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(picture->gobj())));
+        } catch (const Glib::Error&) {
+            // Built into the program, it cannot be missing; a view left blank is the worst case.
+        } catch (const std::exception&) {
+        }
+        return {};
+    });
+}
+
+void PictureView::settle_instructions() {
+    if (!m_instructions.valid()) return;
+    PixbufPtr pixels = m_instructions.get();
     const Size natural = size_of(pixels);
-    show_picture({pixels, natural}, "", "");
+    show_picture({std::move(pixels), natural}, "", "");
+}
+
+Size PictureView::picture_size() {
+    settle_instructions();
+    return m_natural;
+}
+
+Size PictureView::decoded_size() {
+    settle_instructions();
+    return size_of(m_decoded);
+}
+
+Size PictureView::placed_size() {
+    settle_instructions();
+    return current_fit().placed(m_natural);
 }
 
 void PictureView::show_picture(DecodedPicture picture, const std::string& path, const std::string& reader) {
+    // Whatever comes now replaces the instruction picture, even one still being read.
+    if (m_instructions.valid()) m_instructions.wait();
+    m_instructions = {};
     m_decoded = std::move(picture.pixels);
     m_natural = m_decoded ? picture.natural : Size{};
     m_scaled.reset();
@@ -115,6 +150,7 @@ PixbufPtr PictureView::pixels_at(Size placed) {
 }
 
 bool PictureView::on_expose_event(GdkEventExpose* event) {
+    settle_instructions();
     draw(event->area);
     m_painted.emit();
     return true;

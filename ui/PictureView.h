@@ -3,6 +3,7 @@
 
 #include <gtkmm.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,13 @@ public:
 
     // The path of the photo on screen; empty for the instruction picture or a blank view.
     const std::string& shown_path() const { return m_shown_path; }
-    // The upright size of the whole picture on screen; 0 × 0 when blank.
-    Size picture_size() const { return m_natural; }
+    // The upright size of the whole picture on screen; 0 × 0 when blank. These three wait for the
+    // instruction picture when it is still being read.
+    Size picture_size();
     // How many pixels of it are kept in memory, which is less than the whole when the view is smaller.
-    Size decoded_size() const { return size_of(m_decoded); }
+    Size decoded_size();
     // The rectangle, from the top-left corner, that the picture takes in the view as it is now.
-    Size placed_size() const { return current_fit().placed(m_natural); }
+    Size placed_size();
     // Emitted when a paint of the view has been drawn (for tests and benchmarks that wait for the screen).
     sigc::signal<void>& signal_painted() { return m_painted; }
 
@@ -59,12 +61,14 @@ private:
     void decode_again_if_too_small(Size placed);
     PixbufPtr pixels_at(Size placed);
     void ask_prefetcher();
+    void settle_instructions();
 
     PixbufPtr m_decoded;       // the picture at the size it was read, upright
     Size m_natural;            // the upright size of the whole picture
     PixbufPtr m_scaled;        // m_decoded brought to the size it was last drawn at, kept for the next paint
     std::string m_shown_path;
     std::string m_reader;      // the reader of the shown photo, to read it again when the view grows
+    std::future<PixbufPtr> m_instructions;  // the instruction picture while it is being read
     bool m_proportional = true;
     bool m_stretch = true;
     bool m_prefetch_enabled = true;

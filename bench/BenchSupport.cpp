@@ -1,0 +1,187 @@
+#include "BenchSupport.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib/gstdio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace bench {
+
+double now_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Figures figures(std::vector<double> samples) {
+    if (samples.empty()) return {};
+    std::sort(samples.begin(), samples.end());
+    auto at = [&](double q) { return samples[std::min(samples.size() - 1, std::size_t(q * (samples.size() - 1) + 0.5))]; };
+    return {at(0.5), at(0.95)};
+}
+
+namespace {
+
+double status_mib(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+double rss_mib() { return status_mib("VmRSS"); }
+double peak_rss_mib() { return status_mib("VmHWM"); }
+
+void reset_peak_rss() {
+    // Writing 5 here sets the peak back to the present resident size (Linux 4.0 and later).
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::string verdict(bool met) { return met ? "pass" : "MISS"; }
+
+const char* kind_name(PhotoKind kind) {
+    switch (kind) {
+        case PhotoKind::Jpeg24: return "JPEG 24 MP";
+        case PhotoKind::Jpeg12: return "JPEG 12 MP";
+        case PhotoKind::Progressive24: return "progressive JPEG 24 MP";
+        case PhotoKind::Png12: return "PNG 12 MP";
+        case PhotoKind::Turned24: return "JPEG 24 MP, Exif orientation 6";
+    }
+    return "?";
+}
+
+const std::vector<PhotoKind>& all_kinds() {
+    static const std::vector<PhotoKind> kinds = {PhotoKind::Jpeg24, PhotoKind::Jpeg12, PhotoKind::Progressive24,
+                                                 PhotoKind::Png12, PhotoKind::Turned24};
+    return kinds;
+}
+
+TempDir::TempDir() {
+    char pattern[] = "/tmp/dax-bench-XXXXXX";
+    if (!g_mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
+    m_path = pattern;
+}
+
+TempDir::~TempDir() {
+    GDir* dir = g_dir_open(m_path.c_str(), 0, nullptr);
+    if (dir) {
+        while (const char* name = g_dir_read_name(dir)) g_remove((m_path + "/" + name).c_str());
+        g_dir_close(dir);
+    }
+    g_rmdir(m_path.c_str());
+}
+
+namespace {
+
+// Gradients across the frame with a coloured band, under noise of a few levels per pixel.
+GdkPixbuf* photo_like(int width, int height, unsigned seed) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    std::uint32_t state = 2463534242u ^ (seed * 2654435761u);
+    auto clamp = [](int v) { return static_cast<guchar>(v < 0 ? 0 : v > 255 ? 255 : v); };
+    for (int y = 0; y < height; ++y) {
+        guchar* row = pixels + std::size_t(y) * stride;
+        const int band = (y * 7 / height + seed) % 3;
+        for (int x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int noise = int(state % 49) - 24;
+            const int across = x * 255 / width;
+            const int down = y * 255 / height;
+            row[3 * x] = clamp(across + noise + (band == 0 ? 40 : 0));
+            row[3 * x + 1] = clamp(down + noise / 2 + (band == 1 ? 40 : 0));
+            row[3 * x + 2] = clamp(255 - (across + down) / 2 + noise + (band == 2 ? 40 : 0));
+        }
+    }
+    return pixbuf;
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_all(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// An Exif block saying "turn a quarter clockwise to show", put right after the start of the JPEG.
+void add_orientation_6(const std::string& path) {
+    const std::string jpeg = read_all(path);
+    const std::string exif("\xFF\xE1\x00\x22" "Exif\0\0" "MM\x00\x2A\x00\x00\x00\x08" "\x00\x01"
+                           "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00" "\x00\x00\x00\x00",
+                           36);
+    write_all(path, jpeg.substr(0, 2) + exif + jpeg.substr(2));
+}
+
+void save(GdkPixbuf* pixbuf, const std::string& path, const char* type, const char* key, const char* value) {
+    GError* error = nullptr;
+    if (!gdk_pixbuf_save(pixbuf, path.c_str(), type, &error, key, value, nullptr)) {
+        const std::string message = error->message;
+        g_error_free(error);
+        throw std::runtime_error(message);
+    }
+}
+
+}  // namespace
+
+void make_photo(const std::string& path, PhotoKind kind, unsigned seed) {
+    const bool twelve = kind == PhotoKind::Jpeg12 || kind == PhotoKind::Png12;
+    GdkPixbuf* pixbuf = twelve ? photo_like(4240, 2832, seed) : photo_like(6000, 4000, seed);
+    if (kind == PhotoKind::Png12) {
+        save(pixbuf, path, "png", "compression", "3");
+    } else if (kind == PhotoKind::Progressive24) {
+        // gdk-pixbuf writes only baseline JPEGs; ImageMagick rewrites it progressive.
+        const std::string baseline = path + ".baseline.jpg";
+        save(pixbuf, baseline, "jpeg", "quality", "90");
+        const std::vector<std::string> argv = {"convert", baseline, "-interlace", "JPEG", "-quality", "90", path};
+        int status = 0;
+        Glib::spawn_sync("", argv, Glib::SPAWN_SEARCH_PATH, {}, nullptr, nullptr, &status);
+        g_remove(baseline.c_str());
+        if (status != 0) throw std::runtime_error("convert failed to write a progressive JPEG");
+    } else {
+        save(pixbuf, path, "jpeg", "quality", "90");
+        if (kind == PhotoKind::Turned24) add_orientation_6(path);
+    }
+    g_object_unref(pixbuf);
+}
+
+bool run_until(const std::function<bool()>& done, double timeout_ms) {
+    // Blocks in the main loop between events, so the measured program has the processor to itself;
+    // a timer wakes it at the deadline.
+    bool timed_out = false;
+    const guint timer = g_timeout_add(
+        guint(timeout_ms),
+        [](gpointer flag) {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &timed_out);
+    while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
+    if (!timed_out) g_source_remove(timer);
+    return done();
+}
+
+void dwell(double ms) {
+    const double end = now_ms() + ms;
+    run_until([&] { return now_ms() >= end; }, ms + 1000);
+}
+
+void settle() {
+    do {
+        while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+        gdk_window_process_all_updates();
+        gdk_display_sync(gdk_display_get_default());
+    } while (Gtk::Main::events_pending());
+}
+
+}  // namespace bench

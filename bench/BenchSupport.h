@@ -1,0 +1,57 @@
+// What the benchmark programs share: clocks, medians, memory figures and generated photos.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Milliseconds on a steady clock.
+double now_ms();
+
+struct Figures {
+    double median = 0;
+    double p95 = 0;
+};
+Figures figures(std::vector<double> samples);
+
+// Resident memory of this process in MiB: now, and the highest since the last reset.
+double rss_mib();
+double peak_rss_mib();
+void reset_peak_rss();
+
+// "pass" or "MISS" beside a figure and its target.
+std::string verdict(bool met);
+
+// The kinds of generated photo; each looks like a photo to a JPEG encoder: smooth gradients under
+// fine noise, so that it compresses like a real one (about 8 MB at 24 megapixels, quality 90).
+enum class PhotoKind { Jpeg24, Jpeg12, Progressive24, Png12, Turned24 };
+const char* kind_name(PhotoKind kind);
+const std::vector<PhotoKind>& all_kinds();
+
+// A folder under /tmp removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Writes a photo of that kind at path; the seed varies its content.
+void make_photo(const std::string& path, PhotoKind kind, unsigned seed);
+
+// Runs the main loop until done() holds or timeout_ms pass; false on timeout.
+bool run_until(const std::function<bool()>& done, double timeout_ms = 20000);
+// Runs the main loop for that long, as a user who is looking at the screen.
+void dwell(double ms);
+// Handles every pending event and paint, so that the window is on screen and ready for the next one.
+void settle();
+
+}  // namespace bench
