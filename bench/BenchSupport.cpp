@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -19,7 +20,9 @@ double now_ms() {
 Figures figures(std::vector<double> samples) {
     if (samples.empty()) return {};
     std::sort(samples.begin(), samples.end());
-    auto at = [&](double q) { return samples[std::min(samples.size() - 1, std::size_t(q * (samples.size() - 1) + 0.5))]; };
+    auto at = [&](double q) {
+        return samples[std::min(samples.size() - 1, std::size_t(std::lround(q * double(samples.size() - 1))))];
+    };
     return {at(0.5), at(0.95)};
 }
 
@@ -97,9 +100,10 @@ GdkPixbuf* photo_like(int width, int height, unsigned seed) {
             const int noise = int(state % 49) - 24;
             const int across = x * 255 / width;
             const int down = y * 255 / height;
-            row[3 * x] = clamp(across + noise + (band == 0 ? 40 : 0));
-            row[3 * x + 1] = clamp(down + noise / 2 + (band == 1 ? 40 : 0));
-            row[3 * x + 2] = clamp(255 - (across + down) / 2 + noise + (band == 2 ? 40 : 0));
+            guchar* pixel = row + 3 * std::size_t(x);
+            pixel[0] = clamp(across + noise + (band == 0 ? 40 : 0));
+            pixel[1] = clamp(down + noise / 2 + (band == 1 ? 40 : 0));
+            pixel[2] = clamp(255 - (across + down) / 2 + noise + (band == 2 ? 40 : 0));
         }
     }
     return pixbuf;

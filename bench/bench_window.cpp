@@ -120,6 +120,7 @@ void report_enter(const std::map<bench::PhotoKind, std::string>& sources, int ro
 int browse(const std::string& folder, int count, double dwell_ms) {
     Gtk::Main kit(nullptr, nullptr);
     std::vector<std::string> paths;
+    paths.reserve(count);
     for (int i = 0; i < count; ++i) paths.push_back(folder + "/browse_" + std::to_string(i) + ".jpg");
     core::PosixFileSystem file_system;
     BenchWindow window(file_system);
@@ -207,9 +208,7 @@ void report_start_up(const std::string& self, int runs) {
                 main / empty, bench::verdict(main <= 1.5 * empty).c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--first-paint") == 0) return first_paint(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--browse") == 0) return browse(argv[2], 50, 150);
     const bool start_up_only = argc == 2 && std::strcmp(argv[1], "--start-up") == 0;
@@ -235,4 +234,16 @@ int main(int argc, char** argv) {
     }
     report_enter(sources, rounds, dwell_ms, folder);
     return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const Glib::Error& e) {
+        std::fprintf(stderr, "bench_window: %s\n", e.what().c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_window: %s\n", e.what());
+    }
+    return 1;
 }

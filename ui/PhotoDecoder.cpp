@@ -155,7 +155,7 @@ DecodedPicture decode_picture(const std::string& path, const std::string& reader
     bool loader_open = true;
     bool stopped = false;
     gsize total = 0;
-    std::vector<unsigned char> buffer(256 * 1024);
+    std::vector<unsigned char> buffer(std::size_t{256} * 1024);
     for (bool first = true;; first = false) {
         const gssize got = g_input_stream_read(G_INPUT_STREAM(stream.get()), buffer.data(), buffer.size(),
                                                cancellable, &error);

@@ -24,7 +24,7 @@ struct Photo {
 // Each photo has its own colour and size, so the screen tells which one is shown.
 Photo write_photo(const TempFolder& folder, const std::string& name, int index) {
     static const guint32 colours[] = {kRed, kGreen, kBlue, 0xffff00ff, 0x00ffffff, 0xff00ffff};
-    const Photo photo{folder / name, colours[index % 6], 300 + 10 * index, 200 + 10 * index};
+    Photo photo{folder / name, colours[index % 6], 300 + 10 * index, 200 + 10 * index};
     save(solid(photo.width, photo.height, photo.colour), photo.path, "jpeg");
     return photo;
 }
@@ -134,7 +134,11 @@ TEST(PictureViewPrefetch, TheSelectedEntryIsShownThroughRenamesStepsClearingAndN
         SCOPED_TRACE(let_prefetch_finish ? "prefetched" : "racing the prefetch");
         TempFolder folder;
         std::vector<Photo> photos;
-        for (int i = 0; i < 5; ++i) photos.push_back(write_photo(folder, "p" + std::to_string(i) + ".jpg", i));
+        std::vector<std::string> paths;
+        for (int i = 0; i < 5; ++i) {
+            photos.push_back(write_photo(folder, "p" + std::to_string(i) + ".jpg", i));
+            paths.push_back(photos.back().path);
+        }
         ViewWindow window;
         PrefetchingView view(window);
         core::PosixFileSystem file_system;
@@ -148,8 +152,6 @@ TEST(PictureViewPrefetch, TheSelectedEntryIsShownThroughRenamesStepsClearingAndN
             EXPECT_EQ(renamer.lista.get(renamer.lista.ItemIndex()), expected.path);
             expect_shown(window, expected);
         };
-        std::vector<std::string> paths;
-        for (const Photo& photo : photos) paths.push_back(photo.path);
         step("add", [&] { renamer.add_images(paths); }, photos[0]);
         step("rename", [&] { view.name = "renamed0"; renamer.btVaiClick(); }, photos[1]);
         step(">>", [&] { renamer.VaiPraFoto(+1, false); }, photos[2]);
