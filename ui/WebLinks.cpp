@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <stdexcept>
+
 #if !defined(DAX_HELP_URL) || !defined(DAX_HOME_URL) || !defined(DAX_PARTNER_URL) || !defined(DAX_PARTNER_NAME)
 #error "The web addresses are build settings: see app/CMakeLists.txt."
 #endif
@@ -15,8 +17,11 @@ const char kPartnerName[] = DAX_PARTNER_NAME;
 
 void open_web_address(Gtk::Widget& from, const std::string& address) {
     GError* error = nullptr;
-    if (!gtk_show_uri(from.get_screen()->gobj(), address.c_str(), gtk_get_current_event_time(), &error))
-        Glib::Error::throw_exception(error);
+    if (gtk_show_uri(from.get_screen()->gobj(), address.c_str(), gtk_get_current_event_time(), &error)) return;
+    // The desktop's own words ("Operation not supported") do not say what was being tried.
+    const std::string reason = error->message;
+    g_error_free(error);
+    throw std::runtime_error("Could not open " + address + " in a web browser: " + reason);
 }
 
 }  // namespace ui

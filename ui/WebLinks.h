@@ -13,7 +13,7 @@ extern const char kPartnerAddress[];
 extern const char kPartnerName[];
 
 // Hands the address to the desktop's default web browser, without a shell, and returns at once;
-// throws Glib::Error when the desktop has nothing to open it with.
+// throws std::runtime_error, saying which address, when the desktop has nothing to open it with.
 void open_web_address(Gtk::Widget& from, const std::string& address);
 
 }  // namespace ui
