@@ -143,7 +143,8 @@ RenameResult PosixFileSystem::rename_no_replace(const std::string& from, const s
 
 bool PosixFileSystem::same_file(const std::string& a, const std::string& b) {
     if (!usable(a) || !usable(b)) return false;
-    struct stat sa {}, sb {};
+    struct stat sa {};
+    struct stat sb {};
     if (::lstat(a.c_str(), &sa) != 0 || ::lstat(b.c_str(), &sb) != 0) return false;
     const std::string folder = folder_of(a);
     if (sa.st_dev != sb.st_dev || folder_of(b) != folder) return false;

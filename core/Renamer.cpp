@@ -162,10 +162,9 @@ RenameResult Renamer::rename_through_temporary(const std::string& from, const st
     }
     const RenameResult back = m_fs.rename_no_replace(temporary, from);
     if (back.outcome != RenameOutcome::Renamed)
-        throw std::system_error(back.outcome == RenameOutcome::Taken ? EEXIST : back.error,
-                                std::generic_category(),
-                                "The photo \"" + from + "\" could not get its name back and is now called \"" +
-                                    temporary + "\"");
+        throw std::system_error(
+            back.outcome == RenameOutcome::Taken ? EEXIST : back.error, std::generic_category(),
+            "The photo \"" + from + "\" could not get its name back and is now called \"" + temporary + "\"");
     return moved;
 }
 

@@ -76,15 +76,35 @@ struct Rename {
 };
 
 const Rename kCaseRenames[] = {
-    {"a new spelling of its own name", {{"IMG_0001.JPG", "photo"}}, "IMG_0001.JPG", "img_0001", ".JPG",
+    {"a new spelling of its own name",
+     {{"IMG_0001.JPG", "photo"}},
+     "IMG_0001.JPG",
+     "img_0001",
+     ".JPG",
      {{"img_0001.JPG", "photo"}}},
-    {"the extension alone", {{"IMG_0001.JPG", "photo"}}, "IMG_0001.JPG", "IMG_0001", ".jpg",
+    {"the extension alone",
+     {{"IMG_0001.JPG", "photo"}},
+     "IMG_0001.JPG",
+     "IMG_0001",
+     ".jpg",
      {{"IMG_0001.jpg", "photo"}}},
-    {"the very same name gets a counter", {{"IMG_0001.JPG", "photo"}}, "IMG_0001.JPG", "IMG_0001", ".JPG",
+    {"the very same name gets a counter",
+     {{"IMG_0001.JPG", "photo"}},
+     "IMG_0001.JPG",
+     "IMG_0001",
+     ".JPG",
      {{"IMG_0001_1.JPG", "photo"}}},
-    {"another file's spelling is taken", {{"A.JPG", "other"}, {"b.jpg", "photo"}}, "b.jpg", "a", ".jpg",
+    {"another file's spelling is taken",
+     {{"A.JPG", "other"}, {"b.jpg", "photo"}},
+     "b.jpg",
+     "a",
+     ".jpg",
      {{"A.JPG", "other"}, {"a_1.jpg", "photo"}}},
-    {"its own spelling after a counter", {{"X.JPG", "other"}, {"X_1.JPG", "photo"}}, "X_1.JPG", "x", ".JPG",
+    {"its own spelling after a counter",
+     {{"X.JPG", "other"}, {"X_1.JPG", "photo"}},
+     "X_1.JPG",
+     "x",
+     ".JPG",
      {{"X.JPG", "other"}, {"x_1.JPG", "photo"}}},
 };
 
@@ -159,19 +179,22 @@ TEST_F(ModelCardTest, StepAsideFaultsNeverLoseThePhoto) {
              if (to == temporary) return RenameResult{RenameOutcome::Failed, EROFS};
              return std::nullopt;
          },
-         {{"IMG_0001.JPG", "photo"}}, true},
+         {{"IMG_0001.JPG", "photo"}},
+         true},
         {"the new spelling fails: the photo goes back",
          [&](const std::string& from, const std::string& to) -> std::optional<RenameResult> {
              if (from == temporary && to == "img_0001.JPG") return RenameResult{RenameOutcome::Failed, EIO};
              return std::nullopt;
          },
-         {{"IMG_0001.JPG", "photo"}}, true},
+         {{"IMG_0001.JPG", "photo"}},
+         true},
         {"someone takes the temporary name first",
          [&](const std::string&, const std::string& to) -> std::optional<RenameResult> {
              if (to == temporary && !card.files.count(temporary)) card.files[temporary] = "someone else's";
              return std::nullopt;
          },
-         {{temporary, "someone else's"}, {"img_0001.JPG", "photo"}}, false},
+         {{temporary, "someone else's"}, {"img_0001.JPG", "photo"}},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,13 +229,15 @@ TEST_F(ModelCardTest, APhotoThatCannotGoBackIsReportedWhereItIs) {
              if (from == temporary) return RenameResult{RenameOutcome::Failed, EIO};
              return std::nullopt;
          },
-         {{temporary, "photo"}}, EIO},
+         {{temporary, "photo"}},
+         EIO},
         {"someone takes the new spelling, which is the old one too",
          [&](const std::string& from, const std::string&) -> std::optional<RenameResult> {
              if (from == temporary && !card.files.count("img_0001.JPG")) card.files["img_0001.JPG"] = "someone else's";
              return std::nullopt;
          },
-         {{temporary, "photo"}, {"img_0001.JPG", "someone else's"}}, EEXIST},
+         {{temporary, "photo"}, {"img_0001.JPG", "someone else's"}},
+         EEXIST},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,9 +250,10 @@ TEST_F(ModelCardTest, APhotoThatCannotGoBackIsReportedWhereItIs) {
             renamer.btVaiClick();
             ADD_FAILURE() << "no report";
         } catch (const std::system_error& e) {
-            EXPECT_EQ(std::string(e.what()), "The photo \"/card/IMG_0001.JPG\" could not get its name back and is "
-                                             "now called \"/card/.dax-renaming-0.tmp\": " +
-                                                 std::string(strerror(c.error)));
+            EXPECT_EQ(std::string(e.what()),
+                      "The photo \"/card/IMG_0001.JPG\" could not get its name back and is "
+                      "now called \"/card/.dax-renaming-0.tmp\": " +
+                          std::string(strerror(c.error)));
         }
         EXPECT_EQ(card.files, c.expected);
     }
@@ -311,8 +337,8 @@ TEST_F(ExfatCardTest, CaseOnlyRenames) {
         rename_one(renamer, fresh_view, folder, c);
         EXPECT_EQ(snapshot(folder), c.expected);
         EXPECT_TRUE(NothingLost(c.files, snapshot(folder), {c.photo}));
-        EXPECT_EQ(fresh_view.log, (std::vector<std::string>{"picture " + folder + "zz-next.jpg", "select name",
-                                                            "focus"}));
+        EXPECT_EQ(fresh_view.log,
+                  (std::vector<std::string>{"picture " + folder + "zz-next.jpg", "select name", "focus"}));
     }
 }
 
@@ -321,8 +347,10 @@ TEST_F(ExfatCardTest, NamesTheCardCannotStoreChangeNothing) {
         const char* name;
         std::string typed;
     } cases[] = {
-        {"colon", "a:b"},         {"star", "a*b"},
-        {"question mark", "a?b"}, {"backslash", "a\\b"},
+        {"colon", "a:b"},
+        {"star", "a*b"},
+        {"question mark", "a?b"},
+        {"backslash", "a\\b"},
         {"256 bytes", std::string(252, 'n')},
         {"invalid UTF-8", "bad\xff"},
     };
@@ -349,7 +377,8 @@ TEST_F(ExfatCardTest, NamesTheCardCannotStoreChangeNothing) {
 TEST_F(ExfatCardTest, SameFileSeesSpellingsThroughDifferentInodeNumbers) {
     const std::string folder = folder_with({{"IMG_0001.JPG", "photo"}, {"other.jpg", "other"}});
     const std::string photo = folder + "IMG_0001.JPG";
-    struct stat exact {}, spelled {};
+    struct stat exact {};
+    struct stat spelled {};
     ::lstat(photo.c_str(), &exact);
     ::lstat((folder + "img_0001.jpg").c_str(), &spelled);
     EXPECT_NE(exact.st_ino, spelled.st_ino);  // what makes this driver hard

@@ -28,15 +28,20 @@ TEST(NothingLostCheck, CatchesEveryWayToLoseAFile) {
         {"renamed in its folder", {{"x.jpg", "A"}, {"b.jpg", "B"}, {"sub", "<dir>"}}, nullptr},
         {"overwritten", {{"b.jpg", "A"}, {"sub", "<dir>"}, {"x.jpg", "B"}}, "\"b.jpg\" was overwritten"},
         {"gone", {{"b.jpg", "B"}, {"sub", "<dir>"}}, "the contents in the folder are not the same as before"},
-        {"a renamed name that was not renamed", {{"a.jpg", "A"}, {"x.jpg", "B"}, {"sub", "<dir>"}},
+        {"a renamed name that was not renamed",
+         {{"a.jpg", "A"}, {"x.jpg", "B"}, {"sub", "<dir>"}},
          "\"b.jpg\" disappeared"},
-        {"moved out of its folder", {{"sub/x.jpg", "A"}, {"b.jpg", "B"}, {"sub", "<dir>"}},
+        {"moved out of its folder",
+         {{"sub/x.jpg", "A"}, {"b.jpg", "B"}, {"sub", "<dir>"}},
          "\"a.jpg\" did not reappear in its folder"},
-        {"a temporary file left", {{"a.jpg", "A"}, {"b.jpg", "B"}, {"sub", "<dir>"}, {".tmp", ""}},
+        {"a temporary file left",
+         {{"a.jpg", "A"}, {"b.jpg", "B"}, {"sub", "<dir>"}, {".tmp", ""}},
          "the contents in the folder are not the same as before"},
-        {"a copy beside the photo", {{"a.jpg", "A"}, {"x.jpg", "A"}, {"b.jpg", "B"}, {"sub", "<dir>"}},
+        {"a copy beside the photo",
+         {{"a.jpg", "A"}, {"x.jpg", "A"}, {"b.jpg", "B"}, {"sub", "<dir>"}},
          "the contents in the folder are not the same as before"},
-        {"an empty folder left", {{"x.jpg", "A"}, {"b.jpg", "B"}, {"sub", "<dir>"}, {"tmp", "<dir>"}},
+        {"an empty folder left",
+         {{"x.jpg", "A"}, {"b.jpg", "B"}, {"sub", "<dir>"}, {"tmp", "<dir>"}},
          "the contents in the folder are not the same as before"},
         {"two names swapped", {{"a.jpg", "B"}, {"b.jpg", "A"}, {"sub", "<dir>"}}, "\"a.jpg\" was overwritten"},
     };
@@ -173,7 +178,8 @@ TEST_F(RenameUnderFaults, AFileAppearingBetweenTheCheckAndTheRenameIsNeverReplac
         photos({"a.jpg", "b.jpg"});
         Tree before = snapshot(place);
         c.drive();
-        fault::before(c.last_call, [&] { std::ofstream(place + "x.jpg") << "someone else's"; }, "x.jpg");
+        fault::before(
+            c.last_call, [&] { std::ofstream(place + "x.jpg") << "someone else's"; }, "x.jpg");
         enter("x");
         fault::reset();
         before["x.jpg"] = "someone else's";

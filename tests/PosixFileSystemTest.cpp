@@ -50,7 +50,7 @@ struct PosixFileSystemTest : ::testing::Test {
 TEST_F(PosixFileSystemTest, RenameNeverReplacesOnAnyRoute) {
     struct Case {
         const char* name;
-        std::string to;             // in the folder
+        std::string to;  // in the folder
         RenameOutcome outcome;
         int error;
         std::string from = "a.jpg";
@@ -277,8 +277,10 @@ TEST_F(PosixFileSystemTest, SaveFlushesBeforeItReplaces) {
         if (!first_save) folder.write("list.txt", "old\n");
         fault::reset();
         std::vector<std::string> order;
-        fault::before("fsync", [&] { order.push_back("fsync"); }, ".dax-save-");
-        fault::before("rename", [&] { order.push_back("rename"); }, ".dax-save-");
+        fault::before(
+            "fsync", [&] { order.push_back("fsync"); }, ".dax-save-");
+        fault::before(
+            "rename", [&] { order.push_back("rename"); }, ".dax-save-");
         fs.write_file(folder / "list.txt", "new\n");
         EXPECT_EQ(order, (std::vector<std::string>{"fsync", "rename"}));
     }
@@ -290,12 +292,9 @@ TEST_F(PosixFileSystemTest, FailedSaveLeavesTheOldListAndNoTemporaryFile) {
         const char* function;
         int error;
     } cases[] = {
-        {"disk full while writing", "write", ENOSPC},
-        {"I/O error while writing", "write", EIO},
-        {"I/O error while flushing", "fsync", EIO},
-        {"I/O error on closing", "close", EIO},
-        {"I/O error on the rename", "rename", EIO},
-        {"no permission", "open", EACCES},
+        {"disk full while writing", "write", ENOSPC}, {"I/O error while writing", "write", EIO},
+        {"I/O error while flushing", "fsync", EIO},   {"I/O error on closing", "close", EIO},
+        {"I/O error on the rename", "rename", EIO},   {"no permission", "open", EACCES},
         {"read-only drive", "open", EROFS},
     };
     for (const bool first_save : {true, false}) {

@@ -48,9 +48,7 @@ public:
 
     // Empty when mounted, otherwise why not.
     const std::string& why() const { return m_why; }
-    bool read_only() {
-        return ::mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
+    bool read_only() { return ::mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
 
 private:
     std::string m_path;

@@ -101,14 +101,14 @@ Function* real(const char* name) {
 }
 
 // Fails the call as armed, or does the real one.
-#define FAULT_OR(name, path, failure, ...)                            \
-    do {                                                              \
-        if (const int error = fault::due(#name, path)) {              \
-            errno = error;                                            \
-            return failure;                                           \
-        }                                                             \
-        static auto* const next = real<decltype(::name)>(#name);      \
-        return next(__VA_ARGS__);                                     \
+#define FAULT_OR(name, path, failure, ...)                       \
+    do {                                                         \
+        if (const int error = fault::due(#name, path)) {         \
+            errno = error;                                       \
+            return failure;                                      \
+        }                                                        \
+        static auto* const next = real<decltype(::name)>(#name); \
+        return next(__VA_ARGS__);                                \
     } while (false)
 
 std::string both(const char* from, const char* to) { return std::string(from) + " -> " + to; }

@@ -11,8 +11,7 @@ namespace fault {
 // Makes a call of the named function fail with error. Only calls whose path (for calls on a file
 // descriptor: the path the descriptor was opened with) contains path_part count; the first `skip`
 // of those pass. Fails once unless `every` is set.
-void fail(const std::string& function, int error, const std::string& path_part = "", int skip = 0,
-          bool every = false);
+void fail(const std::string& function, int error, const std::string& path_part = "", int skip = 0, bool every = false);
 // Runs hook just before the next call of the named function whose path contains path_part.
 void before(const std::string& function, std::function<void()> hook, const std::string& path_part = "");
 // How many calls of the named function were seen since the last reset.
