@@ -22,9 +22,8 @@ std::string current_failure_message() {
 }
 
 sigc::connection install_failure_report(core::MainView& view) {
-    return Glib::add_exception_handler([&view] {
-        view.message_box(current_failure_message(), kFailureCaption, core::MB_ICONERROR);
-    });
+    return Glib::add_exception_handler(
+        [&view] { view.message_box(current_failure_message(), kFailureCaption, core::MB_ICONERROR); });
 }
 
 }  // namespace ui

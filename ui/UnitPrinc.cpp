@@ -110,9 +110,9 @@ void TfrmDaxRenomeia::build_panel() {
         int left, top, width, height;
     };
     const Place places[] = {
-        {&nome, 13, 13, 459, 27},       {&extensao, 483, 13, 93, 27},   {&btVai, 592, 13, 128, 22},
-        {&btPrev, 736, 13, 59, 22},     {&btNext, 808, 13, 59, 22},     {&Label1, 13, 47, -1, -1},
-        {&txtPrefixo, 65, 45, 288, 27}, {&Label2, 360, 48, -1, -1},     {&txtSufixo, 408, 45, 288, 27},
+        {&nome, 13, 13, 459, 27},       {&extensao, 483, 13, 93, 27}, {&btVai, 592, 13, 128, 22},
+        {&btPrev, 736, 13, 59, 22},     {&btNext, 808, 13, 59, 22},   {&Label1, 13, 47, -1, -1},
+        {&txtPrefixo, 65, 45, 288, 27}, {&Label2, 360, 48, -1, -1},   {&txtSufixo, 408, 45, 288, 27},
         {&btVai1, 712, 43, 155, 22},
     };
     for (const Place& place : places) {
@@ -159,7 +159,7 @@ void TfrmDaxRenomeia::FormCreate() {
     set_double_buffered(true);
     for (auto option : {core::Option::ManterProporcao, core::Option::ExcluirProntas, core::Option::TrocarEspaco,
                         core::Option::AjustarImagem})
-        set_checked(option, renamer.option(option));
+        TfrmDaxRenomeia::set_checked(option, renamer.option(option));
 
     // Window managers that honour the hint stop the border at the initial size; FormResize puts the
     // window back where one does not.
@@ -242,7 +242,7 @@ std::string TfrmDaxRenomeia::choose_list_to_save() {
     for (;;) {
         const std::vector<std::string> chosen = run_file_dialog(salva);
         if (chosen.empty()) return {};
-        const std::string path = ui::with_default_extension(chosen.front(), ui::kListExtension);
+        std::string path = ui::with_default_extension(chosen.front(), ui::kListExtension);
         // The dialog asked about the name as typed; with the extension added it may name another file.
         if (path == chosen.front() || !m_file_system.exists(path)) return path;
         if (ask_yes_no("A file named \"" + ui::valid_utf8(path) + "\" already exists. Do you want to replace it?"))
@@ -256,9 +256,8 @@ std::vector<std::string> TfrmDaxRenomeia::run_file_dialog(Gtk::FileChooserDialog
     const int response = dialog.run();
     dialog.hide();
     if (response != Gtk::RESPONSE_OK) return {};
-    std::vector<std::string> names;
-    for (const Glib::ustring& name : dialog.get_filenames()) names.push_back(name.raw());
-    return names;
+    const std::vector<Glib::ustring> chosen = dialog.get_filenames();
+    return {chosen.begin(), chosen.end()};
 }
 
 bool TfrmDaxRenomeia::ask_yes_no(const std::string& question) {

@@ -95,7 +95,7 @@ protected:
 
     // A small real picture in the temporary folder; the type follows the extension (png or jpeg).
     std::string photo(const std::string& name, guint32 colour = 0x3366ccff) {
-        const std::string path = folder / name;
+        std::string path = folder / name;
         auto pixels = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 40, 30);
         pixels->fill(colour);
         const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;

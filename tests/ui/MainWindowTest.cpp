@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, ArrowKeysAndClicksInTheListShowEachEntry) {
         event->button.send_event = TRUE;
         event->button.time = GDK_CURRENT_TIME;
         event->button.x = cell.get_x() + 5;
-        event->button.y = cell.get_y() + cell.get_height() / 2;
+        event->button.y = cell.get_y() + cell.get_height() / 2.0;
         event->button.button = 1;
         event->button.device = gdk_device_get_core_pointer();
         gtk_main_do_event(event);
@@ -140,6 +140,7 @@ TEST_F(MainWindowTest, ProgramMadeChangesToTheListDoNotShowAnEntry) {
     expect_list_mirrors_core();
     // Thousands of rows at once are filled with the view looking away; the selection must survive.
     std::vector<std::string> many;
+    many.reserve(3000);
     for (int i = 0; i < 3000; ++i) many.push_back(folder / ("IMG_" + std::to_string(i) + ".jpg"));
     window.renamer.lista.add_all(many);
     expect_list_mirrors_core();
