@@ -30,10 +30,7 @@ TFormSobre::TFormSobre()
     Image1.set(ui::load_resource_pixbuf("icon-512.png"));
     m_client.put(Image1, 16, 16);
 
-    Pango::AttrList bold;
-    auto weight = Pango::Attribute::create_attr_weight(Pango::WEIGHT_BOLD);
-    bold.insert(weight);
-    lblNomeVer.set_attributes(bold);
+    // The name and version line is long: in the desktop's plain font it fits under the icon.
     m_client.put(lblNomeVer, 16, 548);
 
     m_client.put(Label1, 16, 576);
