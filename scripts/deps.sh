@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs, on Debian, the packages this project needs that are not there yet.
-# Usage: scripts/deps.sh build|test|bench|package
+# Usage: scripts/deps.sh build|test|bench
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev)
