@@ -2,6 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include "ui/DropTarget.h"
 #include "ui/FileDialogs.h"
 #include "ui/Resources.h"
 #include "ui/ScopedBlock.h"
@@ -36,6 +37,11 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
       MenuItem3("How to use..."),
       MenuItem10("Orvanto"),
       MenuItem11(ui::kPartnerName),
+      m_previous_photo_item("Previous photo"),
+      m_next_photo_item("Next photo"),
+      m_undo_rename_item("Undo rename"),
+      m_quit_item("Quit"),
+      m_shortcuts(Gtk::AccelGroup::create()),
       btVai("Go!"),
       btPrev("<<"),
       btNext(">>"),
@@ -53,6 +59,7 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
     set_icon_list(ui::program_icons());
 
     build_menu();
+    add_shortcuts();
     build_panel();
 
     // The list keeps its width when the window grows; the picture takes the rest.
@@ -91,7 +98,8 @@ void TfrmDaxRenomeia::build_menu() {
     auto fill = [](Gtk::Menu& menu, std::initializer_list<Gtk::MenuItem*> items) {
         for (Gtk::MenuItem* item : items) menu.append(*item);
     };
-    fill(m_list_menu, {&MenuItem13, &MenuItem15, &MenuItem17, &MenuItem16});
+    fill(m_list_menu, {&MenuItem13, &MenuItem15, &MenuItem17, &MenuItem16, &m_go_separator, &m_previous_photo_item,
+                       &m_next_photo_item, &m_undo_separator, &m_undo_rename_item, &m_quit_separator, &m_quit_item});
     fill(m_settings_menu, {&MenuItem8, &MenuItem1, &menuManterProporcao, &menuAjustarImagem, &MenuItem19,
                            &menuExcluirDaListaAsProntas, &menuTrocarEspacoPorSub});
     fill(m_help_menu, {&menuSobre, &MenuItem9, &MenuItem3, &MenuItem5, &MenuItem10, &MenuItem11});
@@ -101,6 +109,25 @@ void TfrmDaxRenomeia::build_menu() {
     for (Gtk::MenuItem* top : {&MenuItem4, &MenuItem6, &MenuItem7}) menux.append(*top);
     // These two options keep working but are not offered to the user.
     for (Gtk::MenuItem* hidden : {&menuAjustarImagem, &menuExcluirDaListaAsProntas}) hidden->set_no_show_all(true);
+    m_undo_rename_item.set_sensitive(renamer.can_undo());
+}
+
+void TfrmDaxRenomeia::add_shortcuts() {
+    // GNOME's usual keys, none of them one that an edit field uses. The window tries its shortcuts
+    // before the focused control sees the key, so they work while the name is being typed.
+    const std::pair<Gtk::MenuItem*, const char*> shortcuts[] = {
+        {&MenuItem13, "<Control>o"},        {&MenuItem17, "<Control>s"},
+        {&MenuItem16, "<Control><Shift>o"}, {&m_previous_photo_item, "<Alt>Left"},
+        {&m_next_photo_item, "<Alt>Right"}, {&m_undo_rename_item, "<Control>z"},
+        {&m_quit_item, "<Control>q"},       {&MenuItem3, "F1"},
+    };
+    for (const auto& [item, accelerator] : shortcuts) {
+        guint key = 0;
+        Gdk::ModifierType modifiers{};
+        Gtk::AccelGroup::parse(accelerator, key, modifiers);
+        item->add_accelerator("activate", m_shortcuts, key, modifiers, Gtk::ACCEL_VISIBLE);
+    }
+    add_accel_group(m_shortcuts);
 }
 
 void TfrmDaxRenomeia::build_panel() {
@@ -134,6 +161,12 @@ void TfrmDaxRenomeia::connect_handlers() {
     btNext.signal_clicked().connect(sigc::mem_fun(*this, &Self::btNextClick));
     btVai1.signal_clicked().connect(sigc::mem_fun(*this, &Self::MenuItem13Click));
     lista.signal_user_selected().connect(sigc::mem_fun(*this, &Self::listaClick));
+    // After the focused control, so Page Up and Page Down turn photos only where it has no use for them.
+    signal_key_press_event().connect(sigc::mem_fun(*this, &Self::turn_page), true);
+    // Copies only: a drop taken as a move would let the program the files came from delete them.
+    drag_dest_set(std::vector<Gtk::TargetEntry>{Gtk::TargetEntry(ui::kUriListTarget)}, Gtk::DEST_DEFAULT_ALL,
+                  Gdk::ACTION_COPY);
+    signal_drag_data_received().connect(sigc::mem_fun(*this, &Self::take_drop));
 
     MenuItem13.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem13Click));
     MenuItem17.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem17Click));
@@ -143,6 +176,11 @@ void TfrmDaxRenomeia::connect_handlers() {
     MenuItem3.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem3Click));
     MenuItem10.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem10Click));
     MenuItem11.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem11Click));
+    // From the keyboard the next photo comes up with its name selected, as after a rename.
+    m_previous_photo_item.signal_activate().connect([this] { renamer.VaiPraFoto(-1, true); });
+    m_next_photo_item.signal_activate().connect([this] { renamer.VaiPraFoto(+1, true); });
+    m_undo_rename_item.signal_activate().connect([this] { renamer.undo_rename(); });
+    m_quit_item.signal_activate().connect([this] { hide(); });
 
     auto on_toggled = [this](core::Option option, Gtk::CheckMenuItem& item, void (Self::*handler)()) {
         m_option_toggled[option_slot(option)] = item.signal_toggled().connect(sigc::mem_fun(*this, handler));
@@ -188,6 +226,18 @@ bool TfrmDaxRenomeia::nomeKeyPress(GdkEventKey* key) {
     const char32_t entered = renamer.filter_typed(typed);
     if (entered == typed) return false;
     type_into_name(entered);
+    return true;
+}
+
+bool TfrmDaxRenomeia::turn_page(GdkEventKey* key) {
+    if ((key->state & gtk_accelerator_get_default_mod_mask()) != 0) return false;
+    if (key->keyval == GDK_Page_Up || key->keyval == GDK_KP_Page_Up) {
+        m_previous_photo_item.activate();
+    } else if (key->keyval == GDK_Page_Down || key->keyval == GDK_KP_Page_Down) {
+        m_next_photo_item.activate();
+    } else {
+        return false;
+    }
     return true;
 }
 
@@ -237,6 +287,20 @@ void TfrmDaxRenomeia::menuSobreClick() {
 void TfrmDaxRenomeia::MenuItem3Click() { ui::open_web_address(*this, ui::kHelpAddress); }
 void TfrmDaxRenomeia::MenuItem10Click() { ui::open_web_address(*this, ui::kHomeAddress); }
 void TfrmDaxRenomeia::MenuItem11Click() { ui::open_web_address(*this, ui::kPartnerAddress); }
+
+void TfrmDaxRenomeia::FormDropFiles(const std::vector<std::string>& uris) {
+    const std::vector<std::string> images = ui::dropped_images(uris);
+    if (!images.empty()) renamer.add_images(images);
+}
+
+void TfrmDaxRenomeia::take_drop(const Glib::RefPtr<Gdk::DragContext>& /*context*/, int /*x*/, int /*y*/,
+                                const Gtk::SelectionData& data, guint /*info*/, guint /*time*/) {
+    // The photos come in once the drop is over, so that a box they bring up does not keep the program
+    // they were dragged from waiting for the drop to end.
+    const std::vector<Glib::ustring> uris = data.get_uris();
+    Glib::signal_idle().connect_once(sigc::bind(sigc::mem_fun(*this, &TfrmDaxRenomeia::FormDropFiles),
+                                                std::vector<std::string>(uris.begin(), uris.end())));
+}
 
 std::string TfrmDaxRenomeia::choose_list_to_save() {
     for (;;) {
@@ -298,6 +362,7 @@ void TfrmDaxRenomeia::message_box(const std::string& text, const std::string& ca
 }
 
 std::string TfrmDaxRenomeia::caption() const { return get_title(); }
+void TfrmDaxRenomeia::set_undo_available(bool available) { m_undo_rename_item.set_sensitive(available); }
 
 void TfrmDaxRenomeia::list_inserted(int first, int count) {
     lista.insert_rows(renamer.lista.entries(), first, count);

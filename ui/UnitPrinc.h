@@ -45,6 +45,8 @@ public:
     void MenuItem3Click();
     void MenuItem10Click();
     void MenuItem11Click();
+    // Adds the photos the dropped addresses name (files, and the photos inside folders).
+    void FormDropFiles(const std::vector<std::string>& uris);
 
     // core::MainView
     std::string name_text() const override;
@@ -62,6 +64,7 @@ public:
     void set_checked(core::Option option, bool on) override;
     void message_box(const std::string& text, const std::string& caption, int flags) override;
     std::string caption() const override;
+    void set_undo_available(bool available) override;
 
     // core::ListObserver: the list box follows the core's list.
     void list_inserted(int first, int count) override;
@@ -83,7 +86,11 @@ public:
     Gtk::CheckMenuItem menuManterProporcao, menuAjustarImagem, menuExcluirDaListaAsProntas, menuTrocarEspacoPorSub;
     Gtk::MenuItem MenuItem7, menuSobre, MenuItem3, MenuItem10, MenuItem11;
     Gtk::SeparatorMenuItem MenuItem9, MenuItem5;
+    // Entries added for working from the keyboard, at the end of "List".
+    Gtk::SeparatorMenuItem m_go_separator, m_undo_separator, m_quit_separator;
+    Gtk::MenuItem m_previous_photo_item, m_next_photo_item, m_undo_rename_item, m_quit_item;
     Gtk::Menu m_list_menu, m_settings_menu, m_help_menu;
+    Glib::RefPtr<Gtk::AccelGroup> m_shortcuts;
 
     Gtk::HPaned Splitter1;
     ui::PictureView img;
@@ -108,7 +115,11 @@ protected:
 private:
     void build_menu();
     void build_panel();
+    void add_shortcuts();
     void connect_handlers();
+    bool turn_page(GdkEventKey* key);
+    void take_drop(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, const Gtk::SelectionData& data,
+                   guint info, guint time);
     std::string choose_list_to_save();
     void type_into_name(char32_t character);
 

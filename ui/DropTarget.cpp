@@ -1,0 +1,89 @@
+#include "DropTarget.h"
+
+#include <glib.h>
+#include <glibmm/fileutils.h>
+#include <glibmm/miscutils.h>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
+#include "core/PhotoList.h"
+#include "ui/FileDialogs.h"
+
+namespace ui {
+
+namespace {
+
+// The image filter's own patterns, folded to one letter case.
+std::vector<std::string> image_patterns() {
+    std::vector<std::string> folded;
+    for (const std::string& pattern : parse_filter_text(kImageFilter).front().patterns)
+        folded.push_back(core::fold_ascii_case(pattern));
+    std::sort(folded.begin(), folded.end());
+    folded.erase(std::unique(folded.begin(), folded.end()), folded.end());
+    return folded;
+}
+
+using GString = std::unique_ptr<gchar, decltype(&g_free)>;
+
+// The local path a file address names, or "" for any other address.
+std::string local_path(const std::string& uri) {
+    gchar* host = nullptr;
+    // A malformed or non-file address is simply not a photo: the error is not wanted.
+    const GString path(g_filename_from_uri(uri.c_str(), &host, nullptr), g_free);
+    const GString host_owner(host, g_free);
+    const bool on_this_computer = host == nullptr || std::string_view(host) == "localhost";
+    return path && on_this_computer ? std::string(path.get()) : std::string();
+}
+
+bool is_image_file(const std::string& path) {
+    return is_image_name(Glib::path_get_basename(path)) && Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR);
+}
+
+// The key the file chooser sorts names by: numbers in their value, so IMG_9 comes before IMG_10.
+std::string sort_key(const std::string& file_name) {
+    const GString display(g_filename_display_name(file_name.c_str()), g_free);
+    const GString key(g_utf8_collate_key_for_filename(display.get(), -1), g_free);
+    return key.get();
+}
+
+std::vector<std::string> images_in_folder(const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> found;  // sort key, name
+    Glib::Dir listing(folder);
+    for (const std::string& name : listing)
+        if (is_image_file(Glib::build_filename(folder, name))) found.emplace_back(sort_key(name), name);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> paths;
+    paths.reserve(found.size());
+    for (const auto& [key, name] : found) paths.push_back(Glib::build_filename(folder, name));
+    return paths;
+}
+
+}  // namespace
+
+bool is_image_name(const std::string& file_name) {
+    static const std::vector<std::string> patterns = image_patterns();
+    if (file_name.empty() || file_name.front() == '.') return false;
+    const std::string folded = core::fold_ascii_case(file_name);
+    return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
+        return g_pattern_match_simple(pattern.c_str(), folded.c_str()) != FALSE;
+    });
+}
+
+std::vector<std::string> dropped_images(const std::vector<std::string>& uris) {
+    std::vector<std::string> images;
+    for (const std::string& uri : uris) {
+        const std::string path = local_path(uri);
+        if (path.empty()) continue;
+        if (Glib::file_test(path, Glib::FILE_TEST_IS_DIR)) {
+            const std::vector<std::string> inside = images_in_folder(path);
+            images.insert(images.end(), inside.begin(), inside.end());
+        } else if (is_image_file(path)) {
+            images.push_back(path);
+        }
+    }
+    return images;
+}
+
+}  // namespace ui

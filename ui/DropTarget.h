@@ -1,0 +1,22 @@
+// What a drop of files and folders onto the main window adds to the photo list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// The type a drop must offer for the window to take it.
+inline constexpr const char* kUriListTarget = "text/uri-list";
+
+// Whether the image filter of "Add images..." shows a file of this name, whatever the letter case
+// of its extension. Hidden files (a leading dot) are never shown.
+bool is_image_name(const std::string& file_name);
+
+// The photos that dropping these addresses brings, in the order dropped: an image file as it is, a
+// folder as the image files straight inside it sorted by name. Everything else is left out: other
+// files, missing paths, addresses that do not name a file on this computer.
+// Throws Glib::FileError when a dropped folder cannot be read.
+std::vector<std::string> dropped_images(const std::vector<std::string>& uris);
+
+}  // namespace ui
