@@ -121,9 +121,14 @@ void write_all(const std::string& path, const std::string& bytes) {
 // An Exif block saying "turn a quarter clockwise to show", put right after the start of the JPEG.
 void add_orientation_6(const std::string& path) {
     const std::string jpeg = read_all(path);
-    const std::string exif("\xFF\xE1\x00\x22" "Exif\0\0" "MM\x00\x2A\x00\x00\x00\x08" "\x00\x01"
-                           "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00" "\x00\x00\x00\x00",
-                           36);
+    const std::string exif(
+        "\xFF\xE1\x00\x22"
+        "Exif\0\0"
+        "MM\x00\x2A\x00\x00\x00\x08"
+        "\x00\x01"
+        "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
+        "\x00\x00\x00\x00",
+        36);
     write_all(path, jpeg.substr(0, 2) + exif + jpeg.substr(2));
 }
 

@@ -62,9 +62,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("Lists in the main window, median of %d, until painted (ms; memory: peak resident MiB, %.1f "
-                "with the window alone)\n",
-                kRounds, at_start);
+    std::printf(
+        "Lists in the main window, median of %d, until painted (ms; memory: peak resident MiB, %.1f "
+        "with the window alone)\n",
+        kRounds, at_start);
     std::printf("%-11s %9s %7s %9s %7s %13s %9s\n", "operation", "10k", "MiB", "100k", "MiB", "100k/10k", "target");
     for (const char* op : names) {
         const double small = bench::figures(results[10'000][op].ms).median;

@@ -101,8 +101,8 @@ void report_enter(const std::map<bench::PhotoKind, std::string>& sources, int ro
     const EnterFigures without = press_enter_through(sources, rounds, false, dwell_ms, folder);
     std::printf("\nEnter to next photo painted, %d photos of each kind, %.0f ms on each photo before Enter (ms)\n",
                 rounds, dwell_ms);
-    std::printf("%-32s %14s %11s %16s %8s %6s %11s\n", "photo", "prefetch: med", "p95", "target <=16/<=50",
-                "no pref.", "floor", "<=1.2 floor");
+    std::printf("%-32s %14s %11s %16s %8s %6s %11s\n", "photo", "prefetch: med", "p95", "target <=16/<=50", "no pref.",
+                "floor", "<=1.2 floor");
     for (const bench::PhotoKind kind : bench::all_kinds()) {
         const bench::Figures w = bench::figures(with.enter.at(kind));
         const bench::Figures wo = bench::figures(without.enter.at(kind));

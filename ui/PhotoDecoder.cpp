@@ -46,8 +46,8 @@ Size turned(Size size) { return {size.height, size.width}; }
 struct SizeChoice {
     Fit fit;
     bool scale_while_decoding = false;
-    int orientation = 1;           // as read from the file's first bytes
-    Size stored;                   // the size as stored in the file, before turning upright
+    int orientation = 1;  // as read from the file's first bytes
+    Size stored;          // the size as stored in the file, before turning upright
     std::int64_t max_pixels = 0;
     bool refused = false;
 };
@@ -120,10 +120,9 @@ Size size_of(const PixbufPtr& pixbuf) {
 
 std::string reader_for(const std::string& path) {
     static const std::map<std::string, std::string> readers = {
-        {".jpg", "jpeg"}, {".jpeg", "jpeg"}, {".jpe", "jpeg"}, {".jfif", "jpeg"}, {".bmp", "bmp"},
-        {".png", "png"},  {".xpm", "xpm"},   {".pbm", "pnm"},  {".pgm", "pnm"},   {".ppm", "pnm"},
-        {".ico", "ico"},  {".cur", "ico"},   {".icns", "icns"}, {".tif", "tiff"}, {".tiff", "tiff"},
-        {".gif", "gif"}};
+        {".jpg", "jpeg"},  {".jpeg", "jpeg"}, {".jpe", "jpeg"},  {".jfif", "jpeg"}, {".bmp", "bmp"}, {".png", "png"},
+        {".xpm", "xpm"},   {".pbm", "pnm"},   {".pgm", "pnm"},   {".ppm", "pnm"},   {".ico", "ico"}, {".cur", "ico"},
+        {".icns", "icns"}, {".tif", "tiff"},  {".tiff", "tiff"}, {".gif", "gif"}};
     std::string extension = core::extension(path);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
@@ -157,8 +156,8 @@ DecodedPicture decode_picture(const std::string& path, const std::string& reader
     gsize total = 0;
     std::vector<unsigned char> buffer(std::size_t{256} * 1024);
     for (bool first = true;; first = false) {
-        const gssize got = g_input_stream_read(G_INPUT_STREAM(stream.get()), buffer.data(), buffer.size(),
-                                               cancellable, &error);
+        const gssize got =
+            g_input_stream_read(G_INPUT_STREAM(stream.get()), buffer.data(), buffer.size(), cancellable, &error);
         if (got <= 0) break;
         total += got;
         if (first && choice.scale_while_decoding) choice.orientation = jpeg_exif_orientation(buffer.data(), got);
@@ -192,13 +191,19 @@ DecodedPicture decode_picture(const std::string& path, const std::string& reader
     // chose the decoding size.
     const int orientation = orientation_option(read);
     PixbufPtr upright = adopt_pixbuf(gdk_pixbuf_apply_embedded_orientation(read));
-    const Size stored = choice.stored.width > 0 ? choice.stored
-                                                : Size{gdk_pixbuf_get_width(read), gdk_pixbuf_get_height(read)};
+    if (!upright) {
+        throw_error(g_error_new(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
+                                "Not enough memory to show \u201c%s\u201d", path.c_str()));
+    }
+    const Size stored =
+        choice.stored.width > 0 ? choice.stored : Size{gdk_pixbuf_get_width(read), gdk_pixbuf_get_height(read)};
     const Size natural = turned_sideways(orientation) ? turned(stored) : stored;
     const Size wanted = decode_size(natural, fit.placed(natural));
     if (size_of(upright) != wanted) {
-        upright = adopt_pixbuf(
-            gdk_pixbuf_scale_simple(upright.get(), wanted.width, wanted.height, GDK_INTERP_BILINEAR));
+        // Short of memory for the reduced copy, the larger one still draws.
+        if (GdkPixbuf* reduced =
+                gdk_pixbuf_scale_simple(upright.get(), wanted.width, wanted.height, GDK_INTERP_BILINEAR))
+            upright = adopt_pixbuf(reduced);
     }
     return {upright, natural};
 }

@@ -143,8 +143,8 @@ PixbufPtr PictureView::pixels_at(Size placed) {
         return m_decoded;
     }
     if (size_of(m_scaled) != placed) {
-        m_scaled = adopt_pixbuf(
-            gdk_pixbuf_scale_simple(m_decoded.get(), placed.width, placed.height, GDK_INTERP_BILINEAR));
+        m_scaled =
+            adopt_pixbuf(gdk_pixbuf_scale_simple(m_decoded.get(), placed.width, placed.height, GDK_INTERP_BILINEAR));
     }
     return m_scaled;
 }

@@ -63,11 +63,11 @@ private:
     void ask_prefetcher();
     void settle_instructions();
 
-    PixbufPtr m_decoded;       // the picture at the size it was read, upright
-    Size m_natural;            // the upright size of the whole picture
-    PixbufPtr m_scaled;        // m_decoded brought to the size it was last drawn at, kept for the next paint
+    PixbufPtr m_decoded;  // the picture at the size it was read, upright
+    Size m_natural;       // the upright size of the whole picture
+    PixbufPtr m_scaled;   // m_decoded brought to the size it was last drawn at, kept for the next paint
     std::string m_shown_path;
-    std::string m_reader;      // the reader of the shown photo, to read it again when the view grows
+    std::string m_reader;                   // the reader of the shown photo, to read it again when the view grows
     std::future<PixbufPtr> m_instructions;  // the instruction picture while it is being read
     bool m_proportional = true;
     bool m_stretch = true;

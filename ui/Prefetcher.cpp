@@ -44,8 +44,9 @@ void Prefetcher::want(std::vector<Job> jobs, const Fit& fit) {
         std::lock_guard lock(m_mutex);
         if (!m_thread.joinable() && jobs.empty()) return;
         if (jobs == m_wanted && fit == m_fit) return;
-        const bool busy_still_wanted =
-            fit == m_busy_fit && std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.path == m_busy_path; });
+        const bool busy_still_wanted = fit == m_busy_fit && std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
+                                           return j.path == m_busy_path;
+                                       });
         if (m_busy_cancel && !busy_still_wanted) g_cancellable_cancel(m_busy_cancel);
         m_wanted = std::move(jobs);
         m_fit = fit;
@@ -86,9 +87,8 @@ void Prefetcher::store(Entry entry) {
     entry.last_used = ++m_clock;
     m_cache.push_back(std::move(entry));
     if (m_cache.size() > kCapacity) {
-        m_cache.erase(std::min_element(m_cache.begin(), m_cache.end(), [](const Entry& a, const Entry& b) {
-            return a.last_used < b.last_used;
-        }));
+        m_cache.erase(std::min_element(m_cache.begin(), m_cache.end(),
+                                       [](const Entry& a, const Entry& b) { return a.last_used < b.last_used; }));
     }
 }
 

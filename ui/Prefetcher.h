@@ -88,8 +88,8 @@ private:
     std::condition_variable m_work_done;     // callers wait for a reading to end
     std::vector<Job> m_wanted;
     Fit m_fit;
-    std::uint64_t m_orders = 0;     // counts calls to want(), so the worker sees that its list is stale
-    std::uint64_t m_clock = 0;      // for least recently used
+    std::uint64_t m_orders = 0;  // counts calls to want(), so the worker sees that its list is stale
+    std::uint64_t m_clock = 0;   // for least recently used
     bool m_idle = true;
     bool m_stopping = false;
     std::string m_busy_path;

@@ -152,20 +152,38 @@ TEST(PictureViewPrefetch, TheSelectedEntryIsShownThroughRenamesStepsClearingAndN
             EXPECT_EQ(renamer.lista.get(renamer.lista.ItemIndex()), expected.path);
             expect_shown(window, expected);
         };
-        step("add", [&] { renamer.add_images(paths); }, photos[0]);
-        step("rename", [&] { view.name = "renamed0"; renamer.btVaiClick(); }, photos[1]);
-        step(">>", [&] { renamer.VaiPraFoto(+1, false); }, photos[2]);
-        step("<<", [&] { renamer.VaiPraFoto(-1, false); }, photos[1]);
-        step("<< past the first", [&] { renamer.VaiPraFoto(-1, false); }, photos[4]);
-        step("rename the last", [&] { view.name = "renamed4"; renamer.btVaiClick(); }, photos[1]);
+        step(
+            "add", [&] { renamer.add_images(paths); }, photos[0]);
+        step(
+            "rename",
+            [&] {
+                view.name = "renamed0";
+                renamer.btVaiClick();
+            },
+            photos[1]);
+        step(
+            ">>", [&] { renamer.VaiPraFoto(+1, false); }, photos[2]);
+        step(
+            "<<", [&] { renamer.VaiPraFoto(-1, false); }, photos[1]);
+        step(
+            "<< past the first", [&] { renamer.VaiPraFoto(-1, false); }, photos[4]);
+        step(
+            "rename the last",
+            [&] {
+                view.name = "renamed4";
+                renamer.btVaiClick();
+            },
+            photos[1]);
 
         renamer.clear_list();
         EXPECT_EQ(window.view.shown_path(), "");
         EXPECT_EQ(text(window.view.picture_size()), "0x0");
 
         const std::string list = folder.write("list.txt", photos[3].path + "\n" + photos[2].path + "\n");
-        step("load a list", [&] { renamer.load_list(list); }, photos[3]);
-        step(">> in the new list", [&] { renamer.VaiPraFoto(+1, false); }, photos[2]);
+        step(
+            "load a list", [&] { renamer.load_list(list); }, photos[3]);
+        step(
+            ">> in the new list", [&] { renamer.VaiPraFoto(+1, false); }, photos[2]);
     }
 }
 

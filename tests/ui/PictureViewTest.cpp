@@ -20,8 +20,8 @@ TEST(PictureView, FailedLoadsSayWhyAndKeepThePictureOnScreen) {
         {"no extension", folder.write("README", "hello"), "Unknown picture extension", true},
         {"dot in the folder only", folder.path() + "photos.jpg/README", "Unknown picture extension", true},
         {"text file named .jpg", folder.write("fake.jpg", "this is not a picture"), "JPEG", false},
-        {"PNG named .jpg: the extension chooses the reader", save(solid(8, 8, kRed), folder / "png.jpg", "png"),
-         "JPEG", false},
+        {"PNG named .jpg: the extension chooses the reader", save(solid(8, 8, kRed), folder / "png.jpg", "png"), "JPEG",
+         false},
         {"missing file", folder / "gone.png", "No such file", false},
         {"empty file", folder.write("empty.bmp", ""), "contains no data", false},
     };
@@ -57,8 +57,8 @@ TEST(PictureView, ReadsEveryFormatByExtensionWithoutRegardToCase) {
         const char* type;
     };
     const Case cases[] = {
-        {"a.JPG", "jpeg"}, {"b.JpEg", "jpeg"}, {"c.jpe", "jpeg"}, {"d.JFIF", "jpeg"}, {"e.PNG", "png"},
-        {"f.Bmp", "bmp"},  {"g.TIF", "tiff"},  {"h.tiff", "tiff"}, {"i.ICO", "ico"},  {"j.cur", "ico"},
+        {"a.JPG", "jpeg"}, {"b.JpEg", "jpeg"}, {"c.jpe", "jpeg"},  {"d.JFIF", "jpeg"}, {"e.PNG", "png"},
+        {"f.Bmp", "bmp"},  {"g.TIF", "tiff"},  {"h.tiff", "tiff"}, {"i.ICO", "ico"},   {"j.cur", "ico"},
     };
     ViewWindow window;
     for (const auto& c : cases) {

@@ -38,15 +38,20 @@ inline std::string save(const Glib::RefPtr<Gdk::Pixbuf>& pixbuf, const std::stri
 
 // A JPEG whose Exif block says how to turn it, written by hand since gdk-pixbuf's writer has no such option.
 inline std::string save_jpeg_with_orientation(const Glib::RefPtr<Gdk::Pixbuf>& pixbuf, const std::string& path,
-                                       int orientation) {
+                                              int orientation) {
     gchar* buffer = nullptr;
     gsize size = 0;
     pixbuf->save_to_buffer(buffer, size, "jpeg");
     const std::string jpeg(buffer, size);
     g_free(buffer);
-    std::string exif("\xFF\xE1\x00\x22" "Exif\0\0" "MM\x00\x2A\x00\x00\x00\x08" "\x00\x01"
-                     "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x00\x00\x00" "\x00\x00\x00\x00",
-                     36);
+    std::string exif(
+        "\xFF\xE1\x00\x22"
+        "Exif\0\0"
+        "MM\x00\x2A\x00\x00\x00\x08"
+        "\x00\x01"
+        "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x00\x00\x00"
+        "\x00\x00\x00\x00",
+        36);
     exif[4 + 6 + 8 + 2 + 9] = static_cast<char>(orientation);
     std::FILE* out = std::fopen(path.c_str(), "wb");
     const std::string file = jpeg.substr(0, 2) + exif + jpeg.substr(2);
