@@ -17,9 +17,9 @@ namespace {
 
 // The image filter's own patterns, folded to one letter case.
 std::vector<std::string> image_patterns() {
+    const std::vector<FilterSpec> filters = parse_filter_text(kImageFilter);
     std::vector<std::string> folded;
-    for (const std::string& pattern : parse_filter_text(kImageFilter).front().patterns)
-        folded.push_back(core::fold_ascii_case(pattern));
+    for (const std::string& pattern : filters.front().patterns) folded.push_back(core::fold_ascii_case(pattern));
     std::sort(folded.begin(), folded.end());
     folded.erase(std::unique(folded.begin(), folded.end()), folded.end());
     return folded;

@@ -1,0 +1,117 @@
+// Photos and folders dropped onto the main window: which files come in, and that nothing else changes.
+#include <sys/stat.h>
+
+#include "MainWindowFixture.h"
+#include "ui/DropTarget.h"
+
+namespace {
+
+std::string uri_of(const std::string& path) { return Glib::filename_to_uri(path); }
+
+// A drop as the display server delivers it once the user lets go over the window.
+void drop_onto(Gtk::Widget& widget, const std::vector<std::string>& uris) {
+    std::vector<const gchar*> list;
+    for (const std::string& uri : uris) list.push_back(uri.c_str());
+    list.push_back(nullptr);
+    GtkSelectionData data{};
+    data.target = gdk_atom_intern_static_string(ui::kUriListTarget);
+    data.display = gdk_display_get_default();
+    ASSERT_TRUE(gtk_selection_data_set_uris(&data, const_cast<gchar**>(list.data())));
+    GdkDragContext* context = gdk_drag_context_new();
+    context->targets = g_list_append(nullptr, data.target);
+    ASSERT_EQ(gtk_drag_dest_find_target(widget.gobj(), context, nullptr), data.target) << "not a drop target";
+    g_signal_emit_by_name(widget.gobj(), "drag-data-received", context, 10, 10, &data, 0U, GDK_CURRENT_TIME);
+    g_object_unref(context);
+    g_free(data.data);
+    pump();
+}
+
+}  // namespace
+
+TEST(DroppedImages, FilesAndFoldersBringTheImagesTheFilterShows) {
+    TempFolder folder;
+    for (const char* name : {"a.jpg", "B.JPG", "c.Png", "my photo.jpeg", "notes.txt", ".hidden.jpg", "jpg"})
+        folder.write(name, "x");
+    ::mkdir((folder / "trip").c_str(), 0700);
+    ::mkdir((folder / "trip/inner").c_str(), 0700);
+    ::mkdir((folder / "trip/folder.jpg").c_str(), 0700);
+    for (const char* name : {"IMG_10.jpg", "IMG_9.PNG", "IMG_1.bmp", "IMG_2.txt", "._IMG_1.bmp", "inner/IMG_0.jpg"})
+        folder.write(std::string("trip/") + name, "x");
+    const std::string trip = folder / "trip";
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> uris;
+        std::vector<std::string> added;
+    };
+    const Case cases[] = {
+        {"image files, any letter case, in the order dropped",
+         {uri_of(folder / "c.Png"), uri_of(folder / "a.jpg"), uri_of(folder / "B.JPG"), uri_of(folder / "my photo.jpeg")},
+         {folder / "c.Png", folder / "a.jpg", folder / "B.JPG", folder / "my photo.jpeg"}},
+        {"a folder: its own images by name, numbers by value; no subfolders, hidden files or others",
+         {uri_of(trip)},
+         {trip + "/IMG_1.bmp", trip + "/IMG_9.PNG", trip + "/IMG_10.jpg"}},
+        {"a folder among files keeps its place",
+         {uri_of(folder / "a.jpg"), uri_of(trip), uri_of(folder / "B.JPG")},
+         {folder / "a.jpg", trip + "/IMG_1.bmp", trip + "/IMG_9.PNG", trip + "/IMG_10.jpg", folder / "B.JPG"}},
+        {"files that are no images, hidden or missing",
+         {uri_of(folder / "notes.txt"), uri_of(folder / ".hidden.jpg"), uri_of(folder / "jpg"),
+          uri_of(folder / "gone.jpg")},
+         {}},
+        {"addresses that are not files on this computer",
+         {"http://example.com/a.jpg", "file://elsewhere" + folder / "a.jpg", "file:///%ZZ.jpg", "a.jpg", ""},
+         {}},
+        {"this computer by name", {"file://localhost" + folder / "a.jpg"}, {folder / "a.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::dropped_images(c.uris), c.added);
+    }
+}
+
+TEST_F(MainWindowTest, DroppedPhotosAreAddedAsAddImagesAddsThem) {
+    const std::string a = photo("a.png"), b = photo("b.jpg");
+    ::mkdir((folder / "trip").c_str(), 0700);
+    const std::string c = photo("trip/c.jpg"), d = photo("trip/d.png");
+    folder.write("trip/notes.txt", "x");
+    window.renamer.add_images({a});
+
+    drop_onto(window, {uri_of(folder / "trip"), uri_of(b), uri_of(a), uri_of(folder / "notes.txt")});
+    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, c, d, b}));
+    EXPECT_EQ(window.renamer.lista.ItemIndex(), 0);
+    EXPECT_EQ(window.img.shown_path(), a);
+    EXPECT_EQ(window.nome.get_text(), "a");
+    expect_list_mirrors_core();
+    EXPECT_TRUE(window.boxes.empty());
+}
+
+TEST_F(MainWindowTest, ADropOfNothingUsableChangesNothing) {
+    const std::string a = photo("a.png"), b = photo("b.png");
+    folder.write("notes.txt", "x");
+    window.renamer.add_images({a, b});
+    window.btNext.clicked();
+    window.nome.set_text("typed");
+
+    window.FormDropFiles({uri_of(folder / "notes.txt"), "http://example.com/b.png"});
+    window.FormDropFiles({});
+    drop_onto(window, {uri_of(folder / "missing.png")});
+    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(window.renamer.lista.ItemIndex(), 1);
+    EXPECT_EQ(window.img.shown_path(), b);
+    EXPECT_EQ(window.nome.get_text(), "typed");
+    EXPECT_TRUE(window.boxes.empty());
+}
+
+TEST_F(MainWindowTest, AFolderThatCannotBeReadIsReportedAndNothingIsAdded) {
+    const std::string a = photo("a.png");
+    ::mkdir((folder / "locked").c_str(), 0700);
+    photo("locked/b.png");
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every folder";
+    ::chmod((folder / "locked").c_str(), 0);
+
+    drop_onto(window, {uri_of(a), uri_of(folder / "locked")});
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].caption, "Ops...");
+    EXPECT_NE(window.boxes[0].text.find("locked"), std::string::npos) << window.boxes[0].text;
+    EXPECT_EQ(window.renamer.lista.count(), 0);
+}

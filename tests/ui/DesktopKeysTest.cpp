@@ -1,0 +1,183 @@
+// Working from the keyboard: the menu shortcuts with the focus in the name field, the keys the field
+// keeps for itself, and taking back renames.
+#include "MainWindowFixture.h"
+
+#include "core/Paths.h"
+
+namespace {
+
+struct Shortcut {
+    const char* name;
+    guint key;
+    guint modifiers;
+};
+
+// The key shown beside a menu entry.
+std::string shown_key(Gtk::MenuItem& item) {
+    auto* label = dynamic_cast<Gtk::AccelLabel*>(item.get_child());
+    if (!label) return {};
+    label->refetch();
+    const char* shown = label->gobj()->accel_string;
+    if (!shown) return {};
+    // The label pads the key from the entry's text.
+    return Glib::ustring(shown).substr(Glib::ustring(shown).find_first_not_of(' '));
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, ShortcutsWorkFromTheNameFieldAndShowInTheMenu) {
+    const std::string a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
+    window.renamer.add_images({a, b, c});
+    window.nome.grab_focus();
+
+    struct DialogCase {
+        Shortcut shortcut;
+        Gtk::MenuItem* item;
+        Gtk::FileChooserDialog* dialog;
+        const char* shown;
+    };
+    const DialogCase dialog_cases[] = {
+        {{"add images", GDK_o, GDK_CONTROL_MASK}, &window.MenuItem13, &window.abreMulti, "Ctrl+O"},
+        {{"save list", GDK_s, GDK_CONTROL_MASK}, &window.MenuItem17, &window.salva, "Ctrl+S"},
+        {{"load list", GDK_O, GDK_CONTROL_MASK | GDK_SHIFT_MASK}, &window.MenuItem16, &window.abre, "Shift+Ctrl+O"},
+    };
+    for (const DialogCase& c : dialog_cases) {
+        SCOPED_TRACE(c.shortcut.name);
+        window.dialogs_run.clear();
+        press_key(window.nome, c.shortcut.key, c.shortcut.modifiers);
+        ASSERT_EQ(window.dialogs_run.size(), 1u);
+        EXPECT_EQ(window.dialogs_run[0], c.dialog);
+        EXPECT_EQ(shown_key(*c.item), c.shown);
+    }
+
+    struct MoveCase {
+        Shortcut shortcut;
+        int shown;
+    };
+    const MoveCase move_cases[] = {
+        {{"next photo", GDK_Right, GDK_MOD1_MASK}, 1},    {{"next photo", GDK_Page_Down, 0}, 2},
+        {{"next photo, keypad", GDK_KP_Page_Down, 0}, 0}, {{"previous photo", GDK_Left, GDK_MOD1_MASK}, 2},
+        {{"previous photo", GDK_Page_Up, 0}, 1},          {{"previous photo, keypad", GDK_KP_Page_Up, 0}, 0},
+    };
+    for (const MoveCase& c : move_cases) {
+        SCOPED_TRACE(c.shortcut.name);
+        window.nome.set_text("half typed");
+        window.nome.set_position(4);
+        press_key(window.nome, c.shortcut.key, c.shortcut.modifiers);
+        EXPECT_EQ(window.renamer.lista.ItemIndex(), c.shown);
+        EXPECT_EQ(window.img.shown_path(), window.renamer.lista.get(c.shown));
+        // Ready for the name to be typed, as after a rename.
+        EXPECT_TRUE(name_all_selected());
+        EXPECT_TRUE(window.nome.is_focus());
+    }
+    ASSERT_EQ(window.boxes.size(), 1u);  // passing the last photo
+    EXPECT_EQ(window.boxes[0].text, "Done:)");
+    EXPECT_EQ(shown_key(window.m_previous_photo_item), "Alt+Left");
+    EXPECT_EQ(shown_key(window.m_next_photo_item), "Alt+Right");
+
+    // The help page is the desktop's to open; here it is enough that the key reaches its entry.
+    int help_opened = 0;
+    g_signal_handlers_block_matched(window.MenuItem3.gobj(), G_SIGNAL_MATCH_ID,
+                                    g_signal_lookup("activate", GTK_TYPE_MENU_ITEM), 0, nullptr, nullptr, nullptr);
+    window.MenuItem3.signal_activate().connect([&] { ++help_opened; });
+    press_key(window.nome, GDK_F1);
+    EXPECT_EQ(help_opened, 1);
+    EXPECT_EQ(shown_key(window.MenuItem3), "F1");
+
+    EXPECT_EQ(shown_key(window.m_quit_item), "Ctrl+Q");
+    press_key(window.nome, GDK_q, GDK_CONTROL_MASK);
+    EXPECT_FALSE(window.get_visible());
+}
+
+TEST_F(MainWindowTest, TheFieldsAndTheListKeepTheKeysTheyUse) {
+    const std::string a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
+    window.renamer.add_images({a, b, c});
+    window.nome.set_text("beach");
+    window.nome.grab_focus();
+    window.nome.set_position(-1);
+
+    struct Edit {
+        guint key;
+        guint modifiers;
+        const char* text;
+    };
+    const Edit edits[] = {
+        {GDK_Left, 0, "beach"},          {GDK_BackSpace, 0, "beah"},     {GDK_Home, 0, "beah"},
+        {GDK_Delete, 0, "eah"},          {GDK_Right, 0, "eah"},          {GDK_BackSpace, 0, "ah"},
+        {GDK_End, 0, "ah"},              {GDK_BackSpace, 0, "a"},        {GDK_Left, GDK_CONTROL_MASK, "a"},
+        {GDK_Delete, 0, ""},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(gdk_keyval_name(edit.key));
+        press_key(window.nome, edit.key, edit.modifiers);
+        EXPECT_EQ(window.nome.get_text(), edit.text);
+        EXPECT_EQ(window.renamer.lista.ItemIndex(), 0);
+        EXPECT_TRUE(window.nome.is_focus());
+    }
+
+    // In the list box Page Down goes a page down, not one photo on.
+    press_key(window.lista, GDK_Page_Down);
+    EXPECT_EQ(window.renamer.lista.ItemIndex(), 2);
+    EXPECT_EQ(window.img.shown_path(), c);
+    EXPECT_TRUE(window.lista.is_focus());
+}
+
+TEST_F(MainWindowTest, UndoTakesBackRenamesNewestFirstOnDiskAndInTheList) {
+    const std::vector<std::string> paths = {photo("a.png"), photo("b.png"), photo("c.png"), photo("d.png")};
+    window.renamer.add_images(paths);
+    const auto before = folder.contents();
+    EXPECT_FALSE(window.m_undo_rename_item.is_sensitive());
+    EXPECT_EQ(shown_key(window.m_undo_rename_item), "Ctrl+Z");
+
+    for (const char* name : {"beach", "beach", "sunset"}) {
+        window.nome.set_text(name);
+        press_key(window.nome, GDK_Return);
+        EXPECT_TRUE(window.m_undo_rename_item.is_sensitive());
+    }
+    ASSERT_EQ(window.renamer.lista.entries(), std::vector<std::string>{paths[3]});
+
+    struct Step {
+        std::vector<int> entries;  // of paths, in list order
+        int shown;
+    };
+    const Step steps[] = {{{2, 3}, 0}, {{1, 2, 3}, 0}, {{0, 1, 2, 3}, 0}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.entries.size());
+        press_key(window.nome, GDK_z, GDK_CONTROL_MASK);
+        std::vector<std::string> expected;
+        for (int i : step.entries) expected.push_back(paths[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(window.renamer.lista.entries(), expected);
+        EXPECT_EQ(window.img.shown_path(), expected[static_cast<std::size_t>(step.shown)]);
+        EXPECT_EQ(window.nome.get_text(), core::base_name(expected[static_cast<std::size_t>(step.shown)]));
+        EXPECT_TRUE(name_all_selected());
+        EXPECT_TRUE(window.nome.is_focus());
+        expect_list_mirrors_core();
+    }
+    EXPECT_EQ(folder.contents(), before);
+    EXPECT_FALSE(window.m_undo_rename_item.is_sensitive());
+
+    // Greyed, the entry and its key do nothing; the key does not reach the field either.
+    window.nome.set_text("d");
+    press_key(window.nome, GDK_z, GDK_CONTROL_MASK);
+    EXPECT_EQ(folder.contents(), before);
+    EXPECT_EQ(window.nome.get_text(), "d");
+    EXPECT_TRUE(window.boxes.empty());
+}
+
+TEST_F(MainWindowTest, UndoIsRefusedWhenTheOldNameIsTakenAndNothingChanges) {
+    const std::string a = photo("a.png"), b = photo("b.png");
+    window.renamer.add_images({a, b});
+    window.nome.set_text("beach");
+    press_key(window.nome, GDK_Return);
+    photo("a.png", 0xff0000ff);
+    const auto on_disk = folder.contents();
+
+    window.m_undo_rename_item.activate();
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].flags, core::MB_ICONERROR);
+    EXPECT_NE(window.boxes[0].text.find(a), std::string::npos) << window.boxes[0].text;
+    EXPECT_EQ(folder.contents(), on_disk);
+    EXPECT_EQ(window.renamer.lista.entries(), std::vector<std::string>{b});
+    EXPECT_EQ(window.img.shown_path(), b);
+    EXPECT_TRUE(window.m_undo_rename_item.is_sensitive());
+}
