@@ -32,7 +32,7 @@ ASAN_OPTIONS=detect_leaks=1 build/asan/tests/core_tests --gtest_brief=1
 echo "== fuzzers, ${fuzz_seconds} s each"
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DDAX_BUILD_FUZZERS=ON -DDAX_BUILD_UI=OFF -DDAX_BUILD_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j"$jobs"
+cmake --build build/fuzz -j"$jobs" --target list_file_fuzzer paths_fuzzer
 for target in list_file paths; do
     # New inputs go to a scratch folder: the committed seeds stay as they are.
     scratch=$(mktemp -d)
