@@ -148,6 +148,7 @@ TEST_F(RenameUnderFaults, ReadOnlyDrive) {
 }
 
 TEST_F(RenameUnderFaults, NoPermission) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as the user nobody";
     ::chmod(folder.path().c_str(), 0755);
     photos({"a.jpg", "b.jpg"});
     const Tree before = snapshot(place);

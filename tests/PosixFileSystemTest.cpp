@@ -243,6 +243,7 @@ TEST_F(PosixFileSystemTest, ReadFileGivesTheBytesOrTheReason) {
 }
 
 TEST_F(PosixFileSystemTest, ReadFileWithoutPermissionSaysSo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as the user nobody";
     ::chmod(folder.path().c_str(), 0755);
     ::chmod(folder.write("list.txt", "x\n").c_str(), 0600);
     const std::string answer = as_nobody([&] {
@@ -349,6 +350,7 @@ TEST_F(PosixFileSystemTest, SaveOnRealDrivesThatRefuse) {
 }
 
 TEST_F(PosixFileSystemTest, SaveWithoutPermissionSaysSoAndChangesNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as the user nobody";
     ::chmod(folder.path().c_str(), 0755);
     ::chmod(folder.write("list.txt", "old list\n").c_str(), 0666);
     const Tree before = snapshot(folder.path());
