@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
         [&](const Glib::RefPtr<Gdk::DragContext>&, Gtk::SelectionData& data, guint, guint) { data.set_uris(uris); });
 
     gdk_window_add_filter(nullptr, tell_answers, nullptr);
-    handle.signal_drag_begin().connect([](const Glib::RefPtr<Gdk::DragContext>&) { std::cout << "begun" << std::endl; });
+    handle.signal_drag_begin().connect(
+        [](const Glib::RefPtr<Gdk::DragContext>&) { std::cout << "begun" << std::endl; });
     bool failed = false;
     handle.signal_drag_failed().connect([&](const Glib::RefPtr<Gdk::DragContext>&, Gtk::DragResult) {
         failed = true;

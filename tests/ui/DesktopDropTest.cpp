@@ -11,6 +11,7 @@ std::string uri_of(const std::string& path) { return Glib::filename_to_uri(path)
 // A drop as the display server delivers it once the user lets go over the window.
 void drop_onto(Gtk::Widget& widget, const std::vector<std::string>& uris) {
     std::vector<const gchar*> list;
+    list.reserve(uris.size() + 1);
     for (const std::string& uri : uris) list.push_back(uri.c_str());
     list.push_back(nullptr);
     GtkSelectionData data{};
@@ -46,7 +47,8 @@ TEST(DroppedImages, FilesAndFoldersBringTheImagesTheFilterShows) {
     };
     const Case cases[] = {
         {"image files, any letter case, in the order dropped",
-         {uri_of(folder / "c.Png"), uri_of(folder / "a.jpg"), uri_of(folder / "B.JPG"), uri_of(folder / "my photo.jpeg")},
+         {uri_of(folder / "c.Png"), uri_of(folder / "a.jpg"), uri_of(folder / "B.JPG"),
+          uri_of(folder / "my photo.jpeg")},
          {folder / "c.Png", folder / "a.jpg", folder / "B.JPG", folder / "my photo.jpeg"}},
         {"a folder: its own images by name, numbers by value; no subfolders, hidden files or others",
          {uri_of(trip)},

@@ -102,9 +102,9 @@ TEST_F(MainWindowTest, TheFieldsAndTheListKeepTheKeysTheyUse) {
         const char* text;
     };
     const Edit edits[] = {
-        {GDK_Left, 0, "beach"},          {GDK_BackSpace, 0, "beah"},     {GDK_Home, 0, "beah"},
-        {GDK_Delete, 0, "eah"},          {GDK_Right, 0, "eah"},          {GDK_BackSpace, 0, "ah"},
-        {GDK_End, 0, "ah"},              {GDK_BackSpace, 0, "a"},        {GDK_Left, GDK_CONTROL_MASK, "a"},
+        {GDK_Left, 0, "beach"}, {GDK_BackSpace, 0, "beah"}, {GDK_Home, 0, "beah"},
+        {GDK_Delete, 0, "eah"}, {GDK_Right, 0, "eah"},      {GDK_BackSpace, 0, "ah"},
+        {GDK_End, 0, "ah"},     {GDK_BackSpace, 0, "a"},    {GDK_Left, GDK_CONTROL_MASK, "a"},
         {GDK_Delete, 0, ""},
     };
     for (const Edit& edit : edits) {
