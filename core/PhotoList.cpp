@@ -42,6 +42,7 @@ void PhotoList::add_all(std::vector<std::string> texts) {
     if (texts.empty()) return;
     const int first = count();
     m_entries.reserve(m_entries.size() + texts.size());
+    m_folded_counts.reserve(m_folded_counts.size() + texts.size());
     for (auto& text : texts) {
         index_add(text);
         m_entries.push_back(std::move(text));
@@ -55,6 +56,18 @@ void PhotoList::insert(int position, std::string text) {
     m_entries.insert(m_entries.begin() + position, std::move(text));
     if (position <= m_selection) ++m_selection;
     if (m_observer) m_observer->list_inserted(position, 1);
+}
+
+void PhotoList::add_missing(const std::vector<std::string>& texts) {
+    const int first = count();
+    m_entries.reserve(m_entries.size() + texts.size());
+    m_folded_counts.reserve(m_folded_counts.size() + texts.size());
+    for (const auto& text : texts) {
+        // One folding and one look-up a text: a list of a hundred thousand must come in at once.
+        if (!m_folded_counts.try_emplace(fold_ascii_case(text), 1).second) continue;
+        m_entries.push_back(text);
+    }
+    if (m_observer && count() > first) m_observer->list_inserted(first, count() - first);
 }
 
 void PhotoList::remove(int position) {

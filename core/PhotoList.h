@@ -32,6 +32,8 @@ public:
     void add(std::string text);
     // Appends all texts at once, one notice to the observer.
     void add_all(std::vector<std::string> texts);
+    // Appends, at once, the texts that no entry equals under IndexOf's comparison yet, each once.
+    void add_missing(const std::vector<std::string>& texts);
     // Puts text at position (0 … count), moving later entries down; the selection follows its entry.
     void insert(int position, std::string text);
     // Removes the entry at position; std::out_of_range outside 0 … count-1, the list unchanged.

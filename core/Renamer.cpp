@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
-#include <unordered_set>
 
 #include "ListFile.h"
 #include "Paths.h"
@@ -233,13 +232,7 @@ void Renamer::after_rename_remove_from_list() {
 }
 
 void Renamer::add_images(const std::vector<std::string>& paths) {
-    std::vector<std::string> fresh;
-    std::unordered_set<std::string> chosen;  // repeats among the chosen paths themselves
-    for (const auto& path : paths) {
-        if (ExisteNaLista(lista, path) || !chosen.insert(fold_ascii_case(path)).second) continue;
-        fresh.push_back(path);
-    }
-    lista.add_all(std::move(fresh));
+    lista.add_missing(paths);
     lista.SetItemIndex(0);
     listaClick();
 }
