@@ -27,7 +27,8 @@ TFormSobre::TFormSobre()
     m_client.set_size_request(547, 636);
     add(m_client);
 
-    Image1.set(ui::load_resource_pixbuf("icon-512.png"));
+    // The icon picture is decoded when the window is first shown, not while the program starts.
+    Image1.set_size_request(512, 512);
     m_client.put(Image1, 16, 16);
 
     // The name and version line is long: in the desktop's plain font it fits under the icon.
@@ -54,6 +55,7 @@ TFormSobre::TFormSobre()
 }
 
 void TFormSobre::ShowModal(Gtk::Window& parent, const std::string& caption, const std::string& name_and_version) {
+    if (!Image1.get_pixbuf()) Image1.set(ui::load_resource_pixbuf("icon-512.png"));
     set_title(caption);
     lblNomeVer.set_text(name_and_version);
     set_transient_for(parent);
