@@ -110,9 +110,9 @@ void Renamer::btVaiClick() {
         if (!taken) {
             outcome = m_fs.rename_no_replace(ArquivoAtual, target).outcome;
             if (outcome == RenameOutcome::Failed) {
-                outcome = m_fs.rename_no_replace(m_fs.to_filename_encoding(ArquivoAtual),
-                                                 m_fs.to_filename_encoding(target))
-                              .outcome;
+                outcome =
+                    m_fs.rename_no_replace(m_fs.to_filename_encoding(ArquivoAtual), m_fs.to_filename_encoding(target))
+                        .outcome;
                 // Renamed under the converted names: the list and the view stay as they are.
                 if (outcome == RenameOutcome::Renamed) {
                     record_rename(target);
@@ -187,9 +187,9 @@ void Renamer::undo_rename() {
         return;
     }
     if (result.outcome == RenameOutcome::Failed) {
-        m_view.message_box("Cannot undo the rename of \"" + done.to + "\": " +
-                               std::generic_category().message(result.error) + ".",
-                           m_view.caption(), MB_ICONERROR);
+        m_view.message_box(
+            "Cannot undo the rename of \"" + done.to + "\": " + std::generic_category().message(result.error) + ".",
+            m_view.caption(), MB_ICONERROR);
         return;
     }
     m_done.pop_back();
@@ -270,8 +270,6 @@ bool Renamer::option(Option which) const {
     return flag(copy, which);
 }
 
-char32_t Renamer::filter_typed(char32_t typed) const {
-    return options.TrocarEspaco && typed == U' ' ? U'_' : typed;
-}
+char32_t Renamer::filter_typed(char32_t typed) const { return options.TrocarEspaco && typed == U' ' ? U'_' : typed; }
 
 }  // namespace core

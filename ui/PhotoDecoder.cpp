@@ -134,6 +134,10 @@ std::string reader_for(const std::string& path) {
 
 DecodedPicture decode_picture(const std::string& path, const std::string& reader, const Fit& fit,
                               GCancellable* cancellable, std::int64_t max_pixels) {
+    // The system would read such a name only up to the NUL, which names another file.
+    if (path.find('\0') != std::string::npos)
+        throw_error(g_error_new(G_FILE_ERROR, G_FILE_ERROR_INVAL,
+                                "Cannot open \u201c%s\u201d: a file name cannot hold a NUL character", path.c_str()));
     GError* error = nullptr;
     Owned<GFile> file(g_file_new_for_path(path.c_str()));
     Owned<GFileInputStream> stream(g_file_read(file.get(), cancellable, &error));

@@ -2,8 +2,11 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <exception>
+
 #include "ui/DropTarget.h"
 #include "ui/FileDialogs.h"
+#include "ui/Prefetcher.h"
 #include "ui/Resources.h"
 #include "ui/ScopedBlock.h"
 #include "ui/UnitSobre.h"
@@ -156,6 +159,8 @@ void TfrmDaxRenomeia::connect_handlers() {
     // Both must see the key before the field's own handling does.
     nome.signal_key_press_event().connect(sigc::mem_fun(*this, &Self::nomeKeyDown), false);
     nome.signal_key_press_event().connect(sigc::mem_fun(*this, &Self::nomeKeyPress), false);
+    nome.signal_key_release_event().connect([this](GdkEventKey* key) { return m_enter.released(key), false; }, false);
+    nome.signal_focus_in_event().connect([this](GdkEventFocus*) { return m_enter.ask_keyboard(), false; }, false);
     btVai.signal_clicked().connect(sigc::mem_fun(*this, &Self::btVaiClick));
     btPrev.signal_clicked().connect(sigc::mem_fun(*this, &Self::btPrevClick));
     btNext.signal_clicked().connect(sigc::mem_fun(*this, &Self::btNextClick));
@@ -215,7 +220,8 @@ bool TfrmDaxRenomeia::FormResize(GdkEventConfigure* event) {
 }
 
 bool TfrmDaxRenomeia::nomeKeyDown(GdkEventKey* key) {
-    if (key->keyval == GDK_Return || key->keyval == GDK_KP_Enter) btVai.clicked();
+    // Enter held down renames the photo on screen once, not one photo after another unseen.
+    if (m_enter.fresh_press(key)) btVai.clicked();
     return false;
 }
 
@@ -249,7 +255,12 @@ void TfrmDaxRenomeia::type_into_name(char32_t character) {
     nome.set_position(position);
 }
 
-void TfrmDaxRenomeia::btVaiClick() { renamer.btVaiClick(); }
+void TfrmDaxRenomeia::btVaiClick() {
+    renamer.btVaiClick();
+    // The next photo is painted before any key typed meanwhile is handled, so Enter only ever
+    // renames a photo that has been on screen.
+    if (img.get_window()) img.get_window()->process_updates(true);
+}
 void TfrmDaxRenomeia::btPrevClick() { renamer.VaiPraFoto(-1, false); }
 void TfrmDaxRenomeia::btNextClick() { renamer.VaiPraFoto(+1, false); }
 
@@ -342,7 +353,17 @@ void TfrmDaxRenomeia::select_all_name() {
 }
 
 void TfrmDaxRenomeia::focus_name() { nome.grab_focus(); }
-void TfrmDaxRenomeia::load_picture(const std::string& path) { img.load(path); }
+void TfrmDaxRenomeia::load_picture(const std::string& path) {
+    // The photos that can come next are read ahead whether or not this one could be shown.
+    std::exception_ptr failure;
+    try {
+        img.load(path);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    img.prefetch(ui::neighbours_of(renamer.lista));
+    if (failure) std::rethrow_exception(failure);
+}
 void TfrmDaxRenomeia::clear_picture() { img.clear(); }
 void TfrmDaxRenomeia::set_proportional(bool on) { img.set_proportional(on); }
 void TfrmDaxRenomeia::set_stretch(bool on) { img.set_stretch(on); }

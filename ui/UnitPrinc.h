@@ -12,6 +12,7 @@
 #include "core/MainView.h"
 #include "core/Renamer.h"
 #include "ui/DisplayText.h"
+#include "ui/EnterKey.h"
 #include "ui/PhotoListView.h"
 #include "ui/PictureView.h"
 
@@ -126,5 +127,6 @@ private:
     core::FileSystem& m_file_system;
     TFormSobre* m_about = nullptr;
     ui::ExactText m_nome_text, m_extensao_text;
+    ui::EnterKey m_enter;
     std::array<sigc::connection, 4> m_option_toggled;  // by core::Option
 };

@@ -56,29 +56,33 @@ inline void pump() {
     while (Gtk::Main::events_pending()) Gtk::Main::iteration();
 }
 
-// A key pressed and released as the keyboard delivers it: to the focused widget of the window.
-inline void press_key(Gtk::Widget& focused, guint keyval, guint state = 0) {
+// One key event as the keyboard delivers it: to the focused widget of the window.
+inline void send_key(Gtk::Widget& focused, guint keyval, GdkEventType type, guint state = 0) {
     // Taking the focus anew would select an entry's whole text.
     if (!focused.is_focus()) focused.grab_focus();
-    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        event->key.window = GDK_WINDOW(g_object_ref(focused.get_toplevel()->get_window()->gobj()));
-        event->key.send_event = TRUE;
-        event->key.time = GDK_CURRENT_TIME;
-        event->key.keyval = keyval;
-        event->key.state = state;
-        event->key.string = g_strdup("");
-        GdkKeymapKey* keys = nullptr;
-        gint n_keys = 0;
-        if (gdk_keymap_get_entries_for_keyval(nullptr, keyval, &keys, &n_keys) && n_keys > 0) {
-            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-            event->key.group = static_cast<guint8>(keys[0].group);
-        }
-        g_free(keys);
-        gtk_main_do_event(event);
-        gdk_event_free(event);
-        pump();
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(focused.get_toplevel()->get_window()->gobj()));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    event->key.state = state;
+    event->key.string = g_strdup("");
+    GdkKeymapKey* keys = nullptr;
+    gint n_keys = 0;
+    if (gdk_keymap_get_entries_for_keyval(nullptr, keyval, &keys, &n_keys) && n_keys > 0) {
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        event->key.group = static_cast<guint8>(keys[0].group);
     }
+    g_free(keys);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    pump();
+}
+
+// A key pressed and released.
+inline void press_key(Gtk::Widget& focused, guint keyval, guint state = 0) {
+    send_key(focused, keyval, GDK_KEY_PRESS, state);
+    send_key(focused, keyval, GDK_KEY_RELEASE, state);
 }
 
 inline void type_text(Gtk::Widget& focused, const std::string& text) {

@@ -1,0 +1,37 @@
+#include "EnterKey.h"
+
+#include <X11/Xlib.h>
+#include <gdk/gdkkeysyms.h>
+#include <gdk/gdkx.h>
+
+namespace ui {
+
+namespace {
+
+bool key_held_now(KeySym symbol) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    if (code == 0) return false;
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    return (keys[code / 8] & (1 << (code % 8))) != 0;
+}
+
+}  // namespace
+
+bool is_enter(const GdkEventKey* key) { return key->keyval == GDK_Return || key->keyval == GDK_KP_Enter; }
+
+bool EnterKey::fresh_press(const GdkEventKey* key) {
+    if (!is_enter(key)) return false;
+    const bool fresh = !m_down;
+    m_down = true;
+    return fresh;
+}
+
+void EnterKey::released(const GdkEventKey* key) {
+    if (is_enter(key)) m_down = false;
+}
+
+void EnterKey::ask_keyboard() { m_down = key_held_now(XK_Return) || key_held_now(XK_KP_Enter); }
+
+}  // namespace ui
