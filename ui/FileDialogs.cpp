@@ -40,11 +40,11 @@ std::vector<FilterSpec> parse_filter_text(std::string_view text) {
 
 void set_filters(Gtk::FileChooser& chooser, std::string_view text) {
     for (Gtk::FileFilter* old : chooser.list_filters()) chooser.remove_filter(*old);
-    for (const FilterSpec& spec : parse_filter_text(text)) {
+    for (const FilterSpec& described : parse_filter_text(text)) {
         // The chooser takes the filter over and frees it with itself.
         auto* filter = Gtk::manage(new Gtk::FileFilter);
-        filter->set_name(spec.caption);
-        for (const std::string& pattern : spec.patterns) filter->add_pattern(pattern);
+        filter->set_name(described.caption);
+        for (const std::string& pattern : described.patterns) filter->add_pattern(pattern);
         chooser.add_filter(*filter);
     }
 }
