@@ -8,38 +8,8 @@ program=$1
 drag_source=$2
 caption='^Dax Photo Zazoruv$'
 
-work=$(mktemp -d /tmp/dax-e2e-XXXXXX)
-pid=
-source_pid=
-xvfb=
-finish() {
-  for started in $source_pid $pid $xvfb; do kill "$started" 2>/dev/null || true; wait "$started" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap finish EXIT
-
-# On failure the screen is kept for a look: $TMPDIR/dax-e2e-drop-failure.png.
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root "${TMPDIR:-/tmp}/dax-e2e-drop-failure.png" 2>/dev/null || true
-  cat "$work/stderr" >&2 2>/dev/null || true
-  exit 1
-}
-
-# Polls, a bounded number of times, until the command succeeds.
-wait_until() {
-  local what=$1; shift
-  for _ in $(seq 200); do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for $what"
-}
-visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
-count_windows() { [ "$(visible_windows "$1" | wc -l)" -eq "$2" ]; }
-has_window() { [ -n "$(visible_windows "$1")" ]; }
-no_window() { [ -z "$(visible_windows "$1")" ]; }
-focus() { xdotool windowfocus --sync "$(visible_windows "$1" | head -1)"; }
+failure_shot=dax-e2e-drop-failure.png
+source "$(dirname "$0")/session.sh"
 uri() { printf 'file://%s' "$1"; }
 
 # Drags the given addresses from the drag source to the point x y of the main window, as a copy or,
@@ -83,11 +53,7 @@ saved_list() {
   cat "$work/saved.txt"
 }
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
-xvfb=$!
-wait_until "the virtual display" grep -q . "$work/display"
-export DISPLAY=":$(head -1 "$work/display")"
-export HOME="$work/home"
+start_display
 mkdir -p "$HOME/.local/share" "$work/trip" "$work/more"
 for name in IMG_10.JPG IMG_9.jpg IMG_1.png; do convert -size 64x48 xc:red "$work/trip/$name"; done
 echo "not a photo" > "$work/trip/notes.txt"
