@@ -4,10 +4,7 @@
 #include <deque>
 #include <functional>
 
-#include "FakeView.h"
-#include "TempFolder.h"
-#include "core/PosixFileSystem.h"
-#include "core/Renamer.h"
+#include "PhotosOnDisk.h"
 
 using core::RenameOutcome;
 using core::RenameResult;
@@ -35,29 +32,7 @@ struct ScriptedFileSystem : core::PosixFileSystem {
     std::string to_filename_encoding(const std::string& path) override { return path; }
 };
 
-struct RenameStep : ::testing::Test {
-    TempFolder folder;
-    FakeView view;
-    ScriptedFileSystem fs;
-    core::Renamer renamer{view, fs};
-
-    // Puts files with these names in the folder, lists them and shows the one at `selected`.
-    void photos(std::initializer_list<const char*> names, int selected = 0) {
-        for (const char* name : names) renamer.lista.add(folder.write(name, std::string("photo ") + name));
-        renamer.lista.SetItemIndex(selected);
-        renamer.listaClick();
-    }
-    void type_and_enter(const std::string& name) {
-        view.name = name;
-        view.log.clear();
-        renamer.btVaiClick();
-    }
-    std::vector<std::string> entry_names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : renamer.lista.entries()) names.push_back(entry.substr(folder.path().size()));
-        return names;
-    }
-};
+using RenameStep = PhotosOnDisk<ScriptedFileSystem>;
 
 }  // namespace
 
@@ -116,7 +91,8 @@ TEST_F(RenameStep, NeverOverwritesAFileThatAppearsBeforeTheRename) {
         if (to == folder / "x.jpg") folder.write("x.jpg", "someone else's");
     };
     type_and_enter("x");
-    EXPECT_EQ(folder.contents(), (Files{{"x.jpg", "someone else's"}, {"x_1.jpg", "photo a.jpg"}, {"b.jpg", "photo b.jpg"}}));
+    EXPECT_EQ(folder.contents(),
+              (Files{{"x.jpg", "someone else's"}, {"x_1.jpg", "photo a.jpg"}, {"b.jpg", "photo b.jpg"}}));
     EXPECT_EQ(entry_names(), std::vector<std::string>{"b.jpg"});
 }
 

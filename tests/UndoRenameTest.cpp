@@ -1,36 +1,13 @@
 // Taking back renames: names on disk, list order, and refusals that change nothing.
 #include <gtest/gtest.h>
 
-#include "FakeView.h"
-#include "TempFolder.h"
-#include "core/PosixFileSystem.h"
-#include "core/Renamer.h"
+#include "PhotosOnDisk.h"
 
 using Files = std::map<std::string, std::string>;
 
 namespace {
 
-struct UndoRename : ::testing::Test {
-    TempFolder folder;
-    FakeView view;
-    core::PosixFileSystem fs;
-    core::Renamer renamer{view, fs};
-
-    void photos(std::initializer_list<const char*> names, int selected = 0) {
-        for (const char* name : names) renamer.lista.add(folder.write(name, std::string("photo ") + name));
-        renamer.lista.SetItemIndex(selected);
-        renamer.listaClick();
-    }
-    void type_and_enter(const std::string& name) {
-        view.name = name;
-        renamer.btVaiClick();
-    }
-    std::vector<std::string> entry_names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : renamer.lista.entries()) names.push_back(entry.substr(folder.path().size()));
-        return names;
-    }
-};
+using UndoRename = PhotosOnDisk<>;
 
 }  // namespace
 
