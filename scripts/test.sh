@@ -6,11 +6,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 fuzz_seconds=${DAX_FUZZ_SECONDS:-20}
+passed=0
+
+# Runs a ctest preset and adds its tests to the count for the closing line.
+run_ctest() {
+    local log
+    log=$(mktemp)
+    ctest "$@" | tee "$log"
+    passed=$((passed + $(grep -oE 'tests passed, 0 tests failed out of [0-9]+' "$log" | grep -oE '[0-9]+$')))
+    rm -f "$log"
+}
 
 echo "== build and test"
 cmake --preset default
 cmake --build --preset default -j"$jobs"
-ctest --preset default -j"$jobs"
+run_ctest --preset default -j"$jobs"
 
 echo "== clang-tidy and cppcheck over core/ and ui/"
 # clang-tidy takes each file's flags, the toolkit's include paths among them, from the compile
@@ -26,7 +36,7 @@ cmake --build --preset asan -j"$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1
 # GTK keeps caches for the whole run that LeakSanitizer would count as leaks, so the whole suite
 # runs without leak detection, and the core's tests run once more with it.
-ASAN_OPTIONS=detect_leaks=0 ctest --preset asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=0 run_ctest --preset asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 build/asan/tests/core_tests --gtest_brief=1
 
 echo "== fuzzers, ${fuzz_seconds} s each"
@@ -46,3 +56,6 @@ for target in list_file paths; do
     echo "$target: $(ls "$scratch" | wc -l) new inputs, $(tail -n 1 build/fuzz/$target.log)"
     rm -rf "$scratch"
 done
+
+echo "== all checks passed"
+echo "tests: ${passed} passed, 0 failed"
