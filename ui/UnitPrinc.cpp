@@ -19,6 +19,7 @@ constexpr int kDesignHeight = 590;
 constexpr int kMenuBarHeight = 25;
 constexpr int kPanelHeight = 77;
 constexpr int kListWidth = 229;
+constexpr int kMessageBoxMinWidth = 300;
 
 std::size_t option_slot(core::Option option) { return static_cast<std::size_t>(option); }
 
@@ -379,6 +380,8 @@ void TfrmDaxRenomeia::message_box(const std::string& text, const std::string& ca
     const Gtk::MessageType icon = flags == core::MB_ICONERROR ? Gtk::MESSAGE_ERROR : Gtk::MESSAGE_OTHER;
     Gtk::MessageDialog box(*this, ui::valid_utf8(text), false, icon, Gtk::BUTTONS_OK, true);
     box.set_title(ui::valid_utf8(caption));
+    // Wide enough that a short text such as "Done:)" leaves its caption readable.
+    box.set_size_request(kMessageBoxMinWidth, -1);
     box.run();
 }
 
