@@ -9,6 +9,7 @@ drag_source=$2
 caption='^Dax Photo Zazoruv$'
 
 failure_shot=dax-e2e-drop-failure.png
+display_base=350
 source "$(dirname "$0")/session.sh"
 uri() { printf 'file://%s' "$1"; }
 

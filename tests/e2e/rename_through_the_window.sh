@@ -7,6 +7,7 @@ program=$1
 caption='^Dax Photo Zazoruv$'
 
 failure_shot=dax-e2e-failure.png
+display_base=310
 source "$(dirname "$0")/session.sh"
 files_are() { [ "$(cd "$work/fotos" && LC_ALL=C ls | tr '\n' ' ')" = "$1" ]; }
 

@@ -34,13 +34,28 @@ has_window() { [ -n "$(visible_windows "$1")" ]; }
 no_window() { [ -z "$(visible_windows "$1")" ]; }
 focus() { xdotool windowfocus --sync "$(visible_windows "$1" | head -1)"; }
 
-# The server picks a free display number itself and writes it once it accepts clients, so tests
-# started side by side never race for one. A home of its own keeps the file chooser's list of
-# recent files neither read nor changed.
+# Each script keeps to its own range of display numbers (display_base, set before sourcing; the
+# window tests and the package test start theirs at 200 and 250), so tests run side by side never
+# meet, and a server still shutting down never removes the socket of a new one that took the
+# number it had just freed. A home of its own keeps the file chooser's recent files untouched.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
-  xvfb=$!
-  wait_until "the virtual display" grep -q . "$work/display"
-  export DISPLAY=":$(head -1 "$work/display")"
-  export HOME="$work/home"
+  local n
+  for n in $(seq "${display_base:-300}" $((${display_base:-300} + 15))); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp 2> /dev/null &
+    xvfb=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 200); do
+      kill -0 "$xvfb" 2>/dev/null || break
+      if xdotool getdisplaygeometry > /dev/null 2>&1; then
+        export HOME="$work/home"
+        return 0
+      fi
+      sleep 0.05
+    done
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=
+  done
+  fail "no virtual display could be started"
 }
