@@ -106,7 +106,8 @@ void Renamer::btVaiClick() {
     for (int counter = 0;; ++counter) {
         const std::string target = target_name(counter);
         RenameOutcome outcome = RenameOutcome::Taken;
-        const bool taken = m_fs.exists(target) || m_fs.exists(m_fs.to_filename_encoding(target));
+        const std::string encoded = m_fs.to_filename_encoding(target);
+        const bool taken = m_fs.exists(target) || (encoded != target && m_fs.exists(encoded));
         if (!taken) {
             outcome = m_fs.rename_no_replace(ArquivoAtual, target).outcome;
             if (outcome == RenameOutcome::Failed) {
