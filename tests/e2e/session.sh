@@ -19,10 +19,10 @@ fail() {
   exit 1
 }
 
-# Polls, a bounded number of times, until the command succeeds.
+# Polls, a bounded number of times (up to half a minute on a busy machine), until the command succeeds.
 wait_until() {
   local what=$1; shift
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     if "$@"; then return 0; fi
     sleep 0.05
   done
