@@ -12,3 +12,5 @@ for size in 32 48 128 512; do
 done
 # The instruction picture draws logo.svg and icon.svg into itself.
 rsvg-convert --width 1680 --height 1260 instructions.svg --output instructions.png
+# Drawn at the view's size when the window opens, so start-up need not read the large one.
+rsvg-convert --width 649 --height 487 instructions.svg --output instructions-649.png

@@ -11,6 +11,15 @@
 
 namespace ui {
 
+namespace {
+
+// The instruction picture, and a copy of it drawn at the view's size when the window opens.
+const char* const kInstructions = "instructions.png";
+const char* const kInstructionsAtViewSize = "instructions-649.png";
+constexpr Size kInstructionsSize{1680, 1260};
+
+}  // namespace
+
 PictureView::PictureView() { show_instructions(); }
 
 Fit PictureView::current_fit() const {
@@ -60,13 +69,13 @@ void PictureView::clear() { show_picture({}, "", ""); }
 
 void PictureView::show_instructions() {
     show_picture({}, "", "");
-    // Reading the built-in picture takes about as long as building the rest of the main window, so
-    // it is read beside that, in a thread of its own, and the first paint picks it up. It is read
-    // whole once and reduced for each view size from that copy, so resizing never reads it again.
-    // The gtkmm wrapper made there is handed over whole and never used by two threads at once.
+    // The window opens with the copy drawn at the view's size: reading the large picture would take
+    // about as long as building the rest of the main window. That copy is read beside the window, in
+    // a thread of its own, and the first paint picks it up; the large one is read only when the view
+    // grows past it. The gtkmm wrapper made there is handed over whole, never used by two threads at once.
     m_instructions = std::async(std::launch::async, []() -> PixbufPtr {
         try {
-            const Glib::RefPtr<Gdk::Pixbuf> picture = load_resource_pixbuf("instructions.png");
+            const Glib::RefPtr<Gdk::Pixbuf> picture = load_resource_pixbuf(kInstructionsAtViewSize);
             return adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(picture->gobj())));
         } catch (const Glib::Error&) {
             // Built into the program, it cannot be missing; a view left blank is the worst case.
@@ -79,8 +88,8 @@ void PictureView::show_instructions() {
 void PictureView::settle_instructions() {
     if (!m_instructions.valid()) return;
     PixbufPtr pixels = m_instructions.get();
-    const Size natural = size_of(pixels);
-    show_picture({std::move(pixels), natural}, "", "");
+    show_picture({std::move(pixels), kInstructionsSize}, "", "");
+    m_showing_instructions = true;
 }
 
 Size PictureView::picture_size() {
@@ -102,6 +111,7 @@ void PictureView::show_picture(DecodedPicture picture, const std::string& path, 
     // Whatever comes now replaces the instruction picture, even one still being read.
     if (m_instructions.valid()) m_instructions.wait();
     m_instructions = {};
+    m_showing_instructions = false;
     m_decoded = std::move(picture.pixels);
     m_natural = m_decoded ? picture.natural : Size{};
     m_scaled.reset();
@@ -123,7 +133,15 @@ void PictureView::set_stretch(bool on) {
 }
 
 void PictureView::decode_again_if_too_small(Size placed) {
-    if (m_shown_path.empty() || decoded_covers(size_of(m_decoded), m_natural, placed)) return;
+    if (decoded_covers(size_of(m_decoded), m_natural, placed)) return;
+    if (m_showing_instructions) {
+        if (auto large = load_resource_pixbuf(kInstructions)) {
+            m_decoded = adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(large->gobj())));
+            m_scaled.reset();
+        }
+        return;
+    }
+    if (m_shown_path.empty()) return;
     // The view grew past what was read, or a mode now draws at natural size. If the file has become
     // unreadable since it was shown, the view keeps drawing the pixels it has; the failure belongs
     // to the next load, not to a paint.

@@ -69,6 +69,7 @@ private:
     std::string m_shown_path;
     std::string m_reader;                   // the reader of the shown photo, to read it again when the view grows
     std::future<PixbufPtr> m_instructions;  // the instruction picture while it is being read
+    bool m_showing_instructions = false;
     bool m_proportional = true;
     bool m_stretch = true;
     bool m_prefetch_enabled = true;

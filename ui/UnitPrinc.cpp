@@ -52,9 +52,6 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
       btVai1("Add images..."),
       Label1("Prefix:"),
       Label2("Suffix:"),
-      abreMulti(*this, "Add images", Gtk::FILE_CHOOSER_ACTION_OPEN),
-      abre(*this, "Load list", Gtk::FILE_CHOOSER_ACTION_OPEN),
-      salva(*this, "Save list", Gtk::FILE_CHOOSER_ACTION_SAVE),
       renamer(*this, file_system),
       m_file_system(file_system) {
     set_title("DAX Rivororora de Fotos");
@@ -81,16 +78,6 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
     m_layout.pack_start(Panel1, Gtk::PACK_SHRINK);
     m_layout.set_focus_chain(std::vector<Gtk::Widget*>{&Panel1, &Splitter1});
     add(m_layout);
-
-    for (auto* dialog : {&abreMulti, &abre, &salva}) {
-        dialog->add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
-        dialog->add_button(dialog == &salva ? Gtk::Stock::SAVE : Gtk::Stock::OPEN, Gtk::RESPONSE_OK);
-        dialog->set_default_response(Gtk::RESPONSE_OK);
-    }
-    abreMulti.set_select_multiple(true);
-    ui::set_filters(abre, ui::kListFilter);
-    ui::set_filters(salva, ui::kListFilter);
-    salva.set_do_overwrite_confirmation(true);
 
     connect_handlers();
     show_all_children();
@@ -271,8 +258,8 @@ void TfrmDaxRenomeia::listaClick() {
 }
 
 void TfrmDaxRenomeia::MenuItem13Click() {
-    ui::set_filters(abreMulti, ui::kImageFilter);
-    const std::vector<std::string> chosen = run_file_dialog(abreMulti);
+    ui::set_filters(abreMulti(), ui::kImageFilter);
+    const std::vector<std::string> chosen = run_file_dialog(abreMulti());
     if (!chosen.empty()) renamer.add_images(chosen);
 }
 
@@ -282,7 +269,7 @@ void TfrmDaxRenomeia::MenuItem17Click() {
 }
 
 void TfrmDaxRenomeia::MenuItem16Click() {
-    const std::vector<std::string> chosen = run_file_dialog(abre);
+    const std::vector<std::string> chosen = run_file_dialog(abre());
     if (!chosen.empty()) renamer.load_list(chosen.front());
 }
 
@@ -316,7 +303,7 @@ void TfrmDaxRenomeia::take_drop(const Glib::RefPtr<Gdk::DragContext>& /*context*
 
 std::string TfrmDaxRenomeia::choose_list_to_save() {
     for (;;) {
-        const std::vector<std::string> chosen = run_file_dialog(salva);
+        const std::vector<std::string> chosen = run_file_dialog(salva());
         if (chosen.empty()) return {};
         std::string path = ui::with_default_extension(chosen.front(), ui::kListExtension);
         // The dialog asked about the name as typed; with the extension added it may name another file.
@@ -324,6 +311,35 @@ std::string TfrmDaxRenomeia::choose_list_to_save() {
         if (ask_yes_no("A file named \"" + ui::valid_utf8(path) + "\" already exists. Do you want to replace it?"))
             return path;
     }
+}
+
+Gtk::FileChooserDialog& TfrmDaxRenomeia::abreMulti() {
+    return file_dialog(m_abreMulti, "Add images", Gtk::FILE_CHOOSER_ACTION_OPEN,
+                       [](Gtk::FileChooserDialog& dialog) { dialog.set_select_multiple(true); });
+}
+
+Gtk::FileChooserDialog& TfrmDaxRenomeia::abre() {
+    return file_dialog(m_abre, "Load list", Gtk::FILE_CHOOSER_ACTION_OPEN,
+                       [](Gtk::FileChooserDialog& dialog) { ui::set_filters(dialog, ui::kListFilter); });
+}
+
+Gtk::FileChooserDialog& TfrmDaxRenomeia::salva() {
+    return file_dialog(m_salva, "Save list", Gtk::FILE_CHOOSER_ACTION_SAVE, [](Gtk::FileChooserDialog& dialog) {
+        ui::set_filters(dialog, ui::kListFilter);
+        dialog.set_do_overwrite_confirmation(true);
+    });
+}
+
+Gtk::FileChooserDialog& TfrmDaxRenomeia::file_dialog(std::optional<Gtk::FileChooserDialog>& dialog, const char* title,
+                                                     Gtk::FileChooserAction action,
+                                                     const std::function<void(Gtk::FileChooserDialog&)>& set_up) {
+    if (dialog) return *dialog;
+    dialog.emplace(*this, title, action);
+    dialog->add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
+    dialog->add_button(action == Gtk::FILE_CHOOSER_ACTION_SAVE ? Gtk::Stock::SAVE : Gtk::Stock::OPEN, Gtk::RESPONSE_OK);
+    dialog->set_default_response(Gtk::RESPONSE_OK);
+    set_up(*dialog);
+    return *dialog;
 }
 
 std::vector<std::string> TfrmDaxRenomeia::run_file_dialog(Gtk::FileChooserDialog& dialog) {

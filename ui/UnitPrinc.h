@@ -5,6 +5,8 @@
 #include <gtkmm.h>
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,7 +105,11 @@ public:
     Gtk::Button btVai, btPrev, btNext, btVai1;
     Gtk::Label Label1, Label2;
 
-    Gtk::FileChooserDialog abreMulti, abre, salva;
+    // The three file dialogs, built the first time they are wanted: building them costs more than
+    // the whole rest of the window, and start-up should not wait for it.
+    Gtk::FileChooserDialog& abreMulti();
+    Gtk::FileChooserDialog& abre();
+    Gtk::FileChooserDialog& salva();
 
     core::Renamer renamer;
 
@@ -114,6 +120,10 @@ protected:
     virtual bool ask_yes_no(const std::string& question);
 
 private:
+    // The dialog in this slot, built and set up the first time.
+    Gtk::FileChooserDialog& file_dialog(std::optional<Gtk::FileChooserDialog>& dialog, const char* title,
+                                        Gtk::FileChooserAction action,
+                                        const std::function<void(Gtk::FileChooserDialog&)>& set_up);
     void build_menu();
     void build_panel();
     void add_shortcuts();
@@ -128,5 +138,6 @@ private:
     TFormSobre* m_about = nullptr;
     ui::ExactText m_nome_text, m_extensao_text;
     ui::EnterKey m_enter;
+    std::optional<Gtk::FileChooserDialog> m_abreMulti, m_abre, m_salva;
     std::array<sigc::connection, 4> m_option_toggled;  // by core::Option
 };

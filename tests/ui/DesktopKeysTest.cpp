@@ -37,9 +37,9 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheNameFieldAndShowInTheMenu) {
         const char* shown;
     };
     const DialogCase dialog_cases[] = {
-        {{"add images", GDK_o, GDK_CONTROL_MASK}, &window.MenuItem13, &window.abreMulti, "Ctrl+O"},
-        {{"save list", GDK_s, GDK_CONTROL_MASK}, &window.MenuItem17, &window.salva, "Ctrl+S"},
-        {{"load list", GDK_O, GDK_CONTROL_MASK | GDK_SHIFT_MASK}, &window.MenuItem16, &window.abre, "Shift+Ctrl+O"},
+        {{"add images", GDK_o, GDK_CONTROL_MASK}, &window.MenuItem13, &window.abreMulti(), "Ctrl+O"},
+        {{"save list", GDK_s, GDK_CONTROL_MASK}, &window.MenuItem17, &window.salva(), "Ctrl+S"},
+        {{"load list", GDK_O, GDK_CONTROL_MASK | GDK_SHIFT_MASK}, &window.MenuItem16, &window.abre(), "Shift+Ctrl+O"},
     };
     for (const DialogCase& c : dialog_cases) {
         SCOPED_TRACE(c.shortcut.name);

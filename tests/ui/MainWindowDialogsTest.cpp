@@ -33,9 +33,9 @@ TEST(FileDialogFilters, TheImageFilterTextBecomesTwoFiltersWithTrimmedPatterns) 
 TEST_F(MainWindowTest, TheImageDialogFiltersBehaveAsThePatternsSay) {
     window.MenuItem13Click();
     ASSERT_EQ(window.dialogs_run.size(), 1u);
-    EXPECT_EQ(window.dialogs_run[0], &window.abreMulti);
-    EXPECT_TRUE(window.abreMulti.get_select_multiple());
-    const auto filters = filters_of(window.abreMulti);
+    EXPECT_EQ(window.dialogs_run[0], &window.abreMulti());
+    EXPECT_TRUE(window.abreMulti().get_select_multiple());
+    const auto filters = filters_of(window.abreMulti());
     ASSERT_EQ(filters.size(), 2u);
     EXPECT_EQ(filters[0]->get_name(), "Image files (JPEG, BMP ou PNG)");
     EXPECT_EQ(filters[1]->get_name(), "All files (warning!)");
@@ -54,7 +54,7 @@ TEST_F(MainWindowTest, TheImageDialogFiltersBehaveAsThePatternsSay) {
 
     // Set afresh every time: opening it again does not pile up filters.
     window.MenuItem13Click();
-    EXPECT_EQ(filters_of(window.abreMulti).size(), 2u);
+    EXPECT_EQ(filters_of(window.abreMulti()).size(), 2u);
 }
 
 TEST_F(MainWindowTest, CancelledDialogsChangeNothing) {
@@ -71,9 +71,9 @@ TEST_F(MainWindowTest, CancelledDialogsChangeNothing) {
         void (TfrmDaxRenomeia::*run)();
         Gtk::FileChooserDialog* dialog;
     };
-    const Case cases[] = {{"add images (menu)", &TfrmDaxRenomeia::MenuItem13Click, &window.abreMulti},
-                          {"save list", &TfrmDaxRenomeia::MenuItem17Click, &window.salva},
-                          {"load list", &TfrmDaxRenomeia::MenuItem16Click, &window.abre}};
+    const Case cases[] = {{"add images (menu)", &TfrmDaxRenomeia::MenuItem13Click, &window.abreMulti()},
+                          {"save list", &TfrmDaxRenomeia::MenuItem17Click, &window.salva()},
+                          {"load list", &TfrmDaxRenomeia::MenuItem16Click, &window.abre()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.handler);
         window.dialogs_run.clear();
@@ -90,14 +90,14 @@ TEST_F(MainWindowTest, CancelledDialogsChangeNothing) {
     // The button runs the same dialog as the menu entry.
     window.dialogs_run.clear();
     window.btVai1.clicked();
-    EXPECT_EQ(window.dialogs_run, std::vector<Gtk::FileChooserDialog*>{&window.abreMulti});
+    EXPECT_EQ(window.dialogs_run, std::vector<Gtk::FileChooserDialog*>{&window.abreMulti()});
     EXPECT_EQ(window.renamer.lista.count(), 2);
 }
 
 TEST_F(MainWindowTest, SavingAddsTxtToANameWithoutExtensionAndAsksBeforeReplacingThatFile) {
     const std::string a = photo("a.png"), b = photo("b.png");
     window.renamer.add_images({a, b});
-    EXPECT_TRUE(window.salva.get_do_overwrite_confirmation());
+    EXPECT_TRUE(window.salva().get_do_overwrite_confirmation());
 
     window.dialog_answers = {{folder / "mylist"}};
     window.MenuItem17Click();

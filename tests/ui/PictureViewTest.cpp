@@ -151,6 +151,17 @@ TEST(PictureView, DecodesAgainOnlyWhenTheViewGrowsPastWhatWasRead) {
     EXPECT_EQ(text(window.view.decoded_size()), "1600x1200");
 }
 
+TEST(PictureView, InstructionPictureReadsItsLargeCopyOnlyWhenTheViewGrows) {
+    ViewWindow window;
+    EXPECT_EQ(text(window.view.picture_size()), "1680x1260");
+    EXPECT_EQ(text(window.view.placed_size()), "649x486");
+    EXPECT_EQ(text(window.view.decoded_size()), "649x487");
+
+    window.resize_and_wait(1000, 800);
+    EXPECT_EQ(text(window.view.placed_size()), "1000x750");
+    EXPECT_EQ(text(window.view.decoded_size()), "1680x1260");
+}
+
 namespace {
 
 // An Exif segment holding one orientation tag, in either byte order.
