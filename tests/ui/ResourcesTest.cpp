@@ -11,8 +11,13 @@ TEST(Resources, EveryPictureLoadsAtItsSize) {
         int height;
     };
     const Case cases[] = {
-        {"icon-16.png", 16, 16},   {"icon-32.png", 32, 32},   {"icon-48.png", 48, 48},
-        {"icon-128.png", 128, 128}, {"icon-512.png", 512, 512}, {"instructions.png", 1680, 1260},
+        {"icon-16.png", 16, 16},
+        {"icon-32.png", 32, 32},
+        {"icon-48.png", 48, 48},
+        {"icon-128.png", 128, 128},
+        {"icon-512.png", 512, 512},
+        {"instructions.png", 1680, 1260},
+        {"instructions-649.png", 649, 487},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,6 +65,4 @@ TEST(Resources, ScalesWhileDecodingKeepingTheAspectRatio) {
     }
 }
 
-TEST(Resources, AnUnknownNameThrows) {
-    EXPECT_THROW(ui::load_resource_pixbuf("no-such-picture.png"), Glib::Error);
-}
+TEST(Resources, AnUnknownNameThrows) { EXPECT_THROW(ui::load_resource_pixbuf("no-such-picture.png"), Glib::Error); }
