@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
+
 // Relative path → content of every entry under a folder, sub-folders included. A folder shows as
 // "<dir>", a symbolic link as "-> target".
 using Tree = std::map<std::string, std::string>;
@@ -29,21 +31,8 @@ inline Tree snapshot(const std::string& folder, const std::string& prefix = "") 
         if (name == "." || name == "..") continue;
         const std::string relative = prefix + name;
         const std::string full = folder + relative;
-        struct stat st {};
-        ::lstat(full.c_str(), &st);
-        if (S_ISDIR(st.st_mode)) {
-            tree[relative] = "<dir>";
-            tree.merge(snapshot(folder, relative + "/"));
-        } else if (S_ISLNK(st.st_mode)) {
-            char target[4096] = {};
-            const ssize_t n = ::readlink(full.c_str(), target, sizeof target - 1);
-            tree[relative] = "-> " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
-        } else {
-            std::ifstream in(full, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            tree[relative] = text.str();
-        }
+        tree[relative] = entry_text(full);
+        if (tree[relative] == "<dir>") tree.merge(snapshot(folder, relative + "/"));
     }
     ::closedir(dir);
     return tree;

@@ -11,6 +11,23 @@
 #include <sstream>
 #include <string>
 
+// What one directory entry holds, as tests compare it: a folder shows as "<dir>", a symbolic link as
+// "-> target", anything else as its bytes.
+inline std::string entry_text(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    if (S_ISDIR(st.st_mode)) return "<dir>";
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096] = {};
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        return "-> " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class TempFolder {
 public:
     TempFolder() {
@@ -39,20 +56,7 @@ public:
             const std::string name = entry->d_name;
             if (name == "." || name == "..") continue;
             const std::string full = m_path + name;
-            struct stat st {};
-            ::lstat(full.c_str(), &st);
-            if (S_ISDIR(st.st_mode)) {
-                found[name] = "<dir>";
-            } else if (S_ISLNK(st.st_mode)) {
-                char target[4096] = {};
-                ::readlink(full.c_str(), target, sizeof target - 1);
-                found[name] = std::string("-> ") + target;
-            } else {
-                std::ifstream in(full, std::ios::binary);
-                std::ostringstream text;
-                text << in.rdbuf();
-                found[name] = text.str();
-            }
+            found[name] = entry_text(full);
         }
         ::closedir(dir);
         return found;
