@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PhotoList.h"
+#include "RenameStep.h"
 
 namespace core {
 
@@ -15,13 +16,10 @@ constexpr int MB_ICONERROR = 16;
 
 class MainView : public ListObserver {
 public:
-    // The four edit fields, read at the moment they are needed.
-    virtual std::string name_text() const = 0;
+    // The four edit fields, all read at once: what the user typed for the photo on screen.
+    virtual TypedName typed_name() const = 0;
     virtual void set_name_text(const std::string& text) = 0;
-    virtual std::string extension_text() const = 0;
     virtual void set_extension_text(const std::string& text) = 0;
-    virtual std::string prefix_text() const = 0;
-    virtual std::string suffix_text() const = 0;
     // Selects the whole name when it is not empty.
     virtual void select_all_name() = 0;
     virtual void focus_name() = 0;

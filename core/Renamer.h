@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "MainView.h"
 #include "PhotoList.h"
+#include "RenameStep.h"
 
 namespace core {
 
@@ -73,17 +74,14 @@ public:
 
 private:
     struct DoneRename {
-        std::string from, to;
+        Move photo;    // from the entry's text to the photo's new path
         int position;  // of the entry in the list when it was renamed, -1 when it was not there
         bool removed;  // the entry left the list
     };
 
-    std::string target_name(int counter) const;
-    bool fields_hold_slash() const;
-    RenameResult rename_through_temporary(const std::string& from, const std::string& to);
-    void record_rename(const std::string& target);
+    void record_rename(const RenameStepResult& step, int position);
     int position_of_renamed() const;
-    void after_rename_remove_from_list();
+    void after_rename_remove_from_list(int position);
 
     MainView& m_view;
     FileSystem& m_fs;

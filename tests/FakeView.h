@@ -11,21 +11,22 @@
 class FakeView : public core::MainView {
 public:
     std::string name, ext, prefix, suffix;
-    std::string picture;                 // path of the picture on screen, "" when blank
-    std::set<std::string> unreadable;    // paths whose picture fails to load
-    std::vector<std::string> log;        // "box Done:)", "picture /a.jpg", "focus", …
-    std::vector<int> list_selections;    // every selection the list widget was told of
+    std::string picture;               // path of the picture on screen, "" when blank
+    std::set<std::string> unreadable;  // paths whose picture fails to load
+    std::vector<std::string> log;      // "box Done:)", "picture /a.jpg", "focus", …
+    std::vector<int> list_selections;  // every selection the list widget was told of
     bool name_selected = false;
+    mutable int fields_read = 0;  // how often the core read what was typed
 
-    std::string name_text() const override { return name; }
+    core::TypedName typed_name() const override {
+        ++fields_read;
+        return {prefix, name, suffix, ext};
+    }
     void set_name_text(const std::string& text) override {
         name = text;
         name_selected = false;
     }
-    std::string extension_text() const override { return ext; }
     void set_extension_text(const std::string& text) override { ext = text; }
-    std::string prefix_text() const override { return prefix; }
-    std::string suffix_text() const override { return suffix; }
     void select_all_name() override {
         name_selected = !name.empty();
         log.push_back("select name");

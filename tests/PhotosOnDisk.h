@@ -28,6 +28,7 @@ struct PhotosOnDisk : ::testing::Test {
     void type_and_enter(const std::string& name) {
         view.name = name;
         view.log.clear();
+        view.fields_read = 0;
         renamer.btVaiClick();
     }
     std::vector<std::string> entry_names() const {

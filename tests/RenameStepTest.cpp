@@ -1,15 +1,21 @@
-// The rename step on a real folder: what is on disk afterwards, and what the list and view show.
+// The rename step on a real folder, without any window: what is on disk afterwards, and the moves
+// the step says it made.
+#include "core/RenameStep.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
 
-#include "PhotosOnDisk.h"
+#include "TempFolder.h"
+#include "core/PosixFileSystem.h"
 
+using core::Move;
 using core::RenameOutcome;
 using core::RenameResult;
+using core::StepOutcome;
+using core::TypedName;
 using Files = std::map<std::string, std::string>;
-using Log = std::vector<std::string>;
 
 namespace {
 
@@ -18,6 +24,7 @@ struct ScriptedFileSystem : core::PosixFileSystem {
     std::function<void(const std::string&, const std::string&)> before_rename;
     std::deque<RenameResult> forced;
     std::vector<std::string> renames;
+    std::string encoding_suffix;  // what the file-name encoding adds, none by default
 
     RenameResult rename_no_replace(const std::string& from, const std::string& to) override {
         renames.push_back(from + " -> " + to);
@@ -29,22 +36,34 @@ struct ScriptedFileSystem : core::PosixFileSystem {
         }
         return PosixFileSystem::rename_no_replace(from, to);
     }
-    std::string to_filename_encoding(const std::string& path) override { return path; }
+    std::string to_filename_encoding(const std::string& path) override { return path + encoding_suffix; }
 };
 
-using RenameStep = PhotosOnDisk<ScriptedFileSystem>;
+struct RenameStep : ::testing::Test {
+    TempFolder folder;
+    ScriptedFileSystem fs;
+
+    // A photo in the folder whose content tells its first name.
+    std::string photo(const std::string& name) { return folder.write(name, "photo " + name); }
+    core::RenameStepResult rename(const std::string& name, const TypedName& typed) {
+        return core::rename_step(fs, folder / name, typed);
+    }
+    static TypedName named(std::string name, std::string extension = ".jpg") {
+        return {"", std::move(name), "", std::move(extension)};
+    }
+};
 
 }  // namespace
 
 TEST_F(RenameStep, BuildsTheTargetAndCountsUpWhenTaken) {
-    photos({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
-    view.prefix = "trip-";
-    view.suffix = "-x";
-    type_and_enter("praia");
-    type_and_enter("praia");
-    type_and_enter("praia");
-    view.ext = "";  // an empty extension field gives a file without one
-    type_and_enter("praia");
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) photo(name);
+    const TypedName typed = {"trip-", "praia", "-x", ".jpg"};
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) rename(name, typed);
+    // An empty extension field gives a file without one.
+    const auto last = rename("d.jpg", {"trip-", "praia", "-x", ""});
+    EXPECT_EQ(last.outcome, StepOutcome::Renamed);
+    EXPECT_EQ(last.target, folder / "trip-praia-x");
+    EXPECT_EQ(last.moves, (std::vector<Move>{{folder / "d.jpg", folder / "trip-praia-x"}}));
     EXPECT_EQ(folder.contents(), (Files{{"trip-praia-x.jpg", "photo a.jpg"},
                                         {"trip-praia-x_1.jpg", "photo b.jpg"},
                                         {"trip-praia-x_2.jpg", "photo c.jpg"},
@@ -54,8 +73,8 @@ TEST_F(RenameStep, BuildsTheTargetAndCountsUpWhenTaken) {
 TEST_F(RenameStep, CounterGoesPastTenWithoutPadding) {
     for (int i = 0; i < 10; ++i)
         folder.write("n" + (i ? "_" + std::to_string(i) : std::string()) + ".jpg", "old " + std::to_string(i));
-    photos({"z.jpg"});
-    type_and_enter("n");
+    photo("z.jpg");
+    EXPECT_EQ(rename("z.jpg", named("n")).target, folder / "n_10.jpg");
     EXPECT_EQ(folder.contents()["n_10.jpg"], "photo z.jpg");
     EXPECT_EQ(folder.contents().size(), 11u);
 }
@@ -63,9 +82,10 @@ TEST_F(RenameStep, CounterGoesPastTenWithoutPadding) {
 TEST_F(RenameStep, EveryKindOfEntryCountsAsTaken) {
     ::mkdir((folder / "dir.jpg").c_str(), 0700);
     ::symlink((folder / "nowhere").c_str(), (folder / "dangling.jpg").c_str());
-    photos({"a.jpg", "b.jpg"});
-    type_and_enter("dir");
-    type_and_enter("dangling");
+    photo("a.jpg");
+    photo("b.jpg");
+    rename("a.jpg", named("dir"));
+    rename("b.jpg", named("dangling"));
     const Files files = folder.contents();
     EXPECT_EQ(files.at("dir.jpg"), "<dir>");
     EXPECT_EQ(files.at("dir_1.jpg"), "photo a.jpg");
@@ -74,134 +94,74 @@ TEST_F(RenameStep, EveryKindOfEntryCountsAsTaken) {
 }
 
 TEST_F(RenameStep, UnchangedNameGetsACounter) {
-    photos({"IMG.jpg"});
-    type_and_enter("IMG");
+    photo("IMG.jpg");
+    rename("IMG.jpg", named("IMG"));
     EXPECT_EQ(folder.contents(), (Files{{"IMG_1.jpg", "photo IMG.jpg"}}));
 }
 
-TEST_F(RenameStep, SpaceStaysWhenTypedWithTheFilterOff) {
-    photos({"a.jpg"});
-    type_and_enter("praia do sol");
+TEST_F(RenameStep, SpaceStaysInTheName) {
+    photo("a.jpg");
+    rename("a.jpg", named("praia do sol"));
     EXPECT_EQ(folder.contents(), (Files{{"praia do sol.jpg", "photo a.jpg"}}));
 }
 
 TEST_F(RenameStep, NeverOverwritesAFileThatAppearsBeforeTheRename) {
-    photos({"a.jpg", "b.jpg"});
+    photo("a.jpg");
     fs.before_rename = [&](const std::string&, const std::string& to) {
         if (to == folder / "x.jpg") folder.write("x.jpg", "someone else's");
     };
-    type_and_enter("x");
-    EXPECT_EQ(folder.contents(),
-              (Files{{"x.jpg", "someone else's"}, {"x_1.jpg", "photo a.jpg"}, {"b.jpg", "photo b.jpg"}}));
-    EXPECT_EQ(entry_names(), std::vector<std::string>{"b.jpg"});
+    const auto step = rename("a.jpg", named("x"));
+    EXPECT_EQ(folder.contents(), (Files{{"x.jpg", "someone else's"}, {"x_1.jpg", "photo a.jpg"}}));
+    EXPECT_EQ(step.moves, (std::vector<Move>{{folder / "a.jpg", folder / "x_1.jpg"}}));
 }
 
-TEST_F(RenameStep, RefusalsChangeNothing) {
+TEST_F(RenameStep, RefusalsChangeNothingAndMoveNothing) {
     struct Case {
         const char* name;
-        std::function<void()> arrange;
-        std::string typed;
-        bool error_box;
+        TypedName typed;
+        int error;
+        const char* photo = "a.jpg";
     };
     const Case cases[] = {
-        {"slash in the name", [] {}, "../away", true},
-        {"slash in the prefix", [&] { view.prefix = "sub/"; }, "x", true},
-        {"slash in the suffix", [&] { view.suffix = "/x"; }, "x", true},
-        {"slash in the extension", [&] { view.ext = "/.jpg"; }, "x", true},
-        {"name too long", [] {}, std::string(300, 'n'), true},
-        {"photo vanished", [&] { ::unlink((folder / "a.jpg").c_str()); }, "x", true},
-        {"empty name", [] {}, "", false},
-        {"nothing selected", [&] { renamer.lista.SetItemIndex(-1); }, "x", false},
+        {"slash in the name", named("../away"), EINVAL},
+        {"slash in the prefix", {"sub/", "x", "", ".jpg"}, EINVAL},
+        {"slash in the suffix", {"", "x", "/x", ".jpg"}, EINVAL},
+        {"slash in the extension", named("x", "/.jpg"), EINVAL},
+        {"name too long", named(std::string(300, 'n')), ENAMETOOLONG},
+        {"photo vanished", named("x"), ENOENT, "gone.jpg"},
     };
     ::mkdir((folder / "sub").c_str(), 0700);
+    photo("a.jpg");
+    const Files before = folder.contents();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        renamer.lista.clear();
-        view = FakeView();
-        photos({"a.jpg", "b.jpg"});
-        c.arrange();
-        const Files before = folder.contents();
-        const int selected = renamer.lista.ItemIndex();
-        type_and_enter(c.typed);
+        const auto step = rename(c.photo, c.typed);
+        EXPECT_EQ(step.outcome, StepOutcome::Refused);
+        EXPECT_EQ(step.error, c.error);
+        EXPECT_TRUE(step.moves.empty());
         EXPECT_EQ(folder.contents(), before);
-        EXPECT_EQ(renamer.lista.count(), 2);
-        EXPECT_EQ(renamer.lista.ItemIndex(), selected);
-        EXPECT_EQ(view.log, c.error_box ? Log{"box " + core::kRenameErrorText} : Log{});
-        if (c.error_box) {
-            EXPECT_EQ(view.last_box_caption, "Erro");
-            EXPECT_EQ(view.last_box_flags, 16);
-        }
-        folder.write("a.jpg", "photo a.jpg");
     }
 }
 
-TEST_F(RenameStep, SecondTryThatSucceedsLeavesListAndViewAlone) {
-    photos({"a.jpg", "b.jpg"});
+TEST_F(RenameStep, SecondTryUnderConvertedNamesSaysSoAndWhatMoved) {
+    fs.encoding_suffix = ".enc";
+    folder.write("a.jpg.enc", "photo a.jpg");
     fs.forced = {{RenameOutcome::Failed, EILSEQ}};
-    type_and_enter("x");
-    EXPECT_EQ(fs.renames.size(), 2u);
-    EXPECT_EQ(folder.contents().count("x.jpg"), 1u);
-    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
-    EXPECT_TRUE(view.log.empty());
+    const auto step = rename("a.jpg", named("x"));
+    EXPECT_EQ(fs.renames, (std::vector<std::string>{folder / "a.jpg -> " + folder / "x.jpg",
+                                                    folder / "a.jpg.enc -> " + folder / "x.jpg.enc"}));
+    EXPECT_EQ(step.outcome, StepOutcome::RenamedUnderConvertedNames);
+    EXPECT_EQ(step.target, folder / "x.jpg");
+    EXPECT_EQ(step.moves, (std::vector<Move>{{folder / "a.jpg.enc", folder / "x.jpg.enc"}}));
+    EXPECT_EQ(folder.contents(), (Files{{"x.jpg.enc", "photo a.jpg"}}));
 }
 
-TEST_F(RenameStep, RemovesTheRenamedEntryAndShowsTheNextWithItsNameSelected) {
-    photos({"a.jpg", "b.jpg", "c.jpg"}, 1);
-    type_and_enter("x");
-    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "c.jpg"}));
-    EXPECT_EQ(renamer.lista.ItemIndex(), 1);
-    EXPECT_EQ(view.log, (Log{"picture " + folder / "c.jpg", "select name", "focus"}));
-    EXPECT_EQ(view.name, "c");
-    EXPECT_TRUE(view.name_selected);
-    EXPECT_EQ(renamer.ArquivoAtual, folder / "c.jpg");
-}
-
-TEST_F(RenameStep, RemovesTheEntryThatWasRenamedNotItsCaseTwin) {
-    photos({"x.jpg", "a.jpg", "b.jpg", "X.JPG", "c.jpg"}, 3);
-    type_and_enter("renamed");
-    EXPECT_EQ(entry_names(), (std::vector<std::string>{"x.jpg", "a.jpg", "b.jpg", "c.jpg"}));
-    EXPECT_EQ(folder.contents().at("renamed.JPG"), "photo X.JPG");
-    EXPECT_EQ(folder.contents().at("x.jpg"), "photo x.jpg");
-    EXPECT_EQ(view.picture, folder / "c.jpg");
-}
-
-TEST_F(RenameStep, LastOfSeveralEntriesWrapsToTheFirstAfterTheNotice) {
-    photos({"a.jpg", "b.jpg", "c.jpg"}, 2);
-    type_and_enter("x");
-    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
-    EXPECT_EQ(view.log, (Log{"box Done:)", "picture " + folder / "a.jpg", "select name", "focus"}));
-    EXPECT_EQ(renamer.ArquivoAtual, folder / "a.jpg");
-    EXPECT_EQ(view.name, "a");
-}
-
-TEST_F(RenameStep, OnlyEntryEmptiesEverythingThenSaysDone) {
-    photos({"a.jpg"});
-    type_and_enter("x");
-    EXPECT_EQ(renamer.lista.count(), 0);
-    EXPECT_EQ(view.log, (Log{"clear picture", "box Done:)"}));
-    EXPECT_EQ(view.name, "");
-    EXPECT_EQ(view.ext, "");
-    EXPECT_EQ(renamer.ArquivoAtual, "");
-}
-
-TEST_F(RenameStep, UnreadableNextPhotoIsSwallowedWithTheFieldsFilled) {
-    photos({"a.jpg", "b.jpg"});
-    view.unreadable.insert(folder / "b.jpg");
-    EXPECT_NO_THROW(type_and_enter("x"));
-    EXPECT_EQ(view.name, "b");
-    EXPECT_EQ(renamer.ArquivoAtual, folder / "b.jpg");
-    EXPECT_EQ(view.log, Log{});  // no focus moved
-}
-
-TEST_F(RenameStep, WithTheOptionOffTheEntryStaysAndTheNextComesUp) {
-    photos({"a.jpg", "b.jpg"}, 1);
-    renamer.toggle_option(core::Option::ExcluirProntas);
-    view.unreadable.insert(folder / "a.jpg");
-    // The last: notice, wrap, and the unreadable first photo is not swallowed.
-    EXPECT_THROW(type_and_enter("x"), std::runtime_error);
-    view.unreadable.clear();
-    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
-    EXPECT_EQ(renamer.lista.ItemIndex(), 0);
-    EXPECT_EQ(view.log, (Log{"box Done:)"}));
-    EXPECT_EQ(folder.contents().at("x.jpg"), "photo b.jpg");
+TEST_F(RenameStep, TakeBackGivesTheOldNameAndNeverReplaces) {
+    photo("a.jpg");
+    const auto step = rename("a.jpg", named("x"));
+    folder.write("a.jpg", "a newcomer");
+    EXPECT_EQ(core::take_back(fs, step.moves.front()).outcome, RenameOutcome::Taken);
+    ::unlink((folder / "a.jpg").c_str());
+    EXPECT_EQ(core::take_back(fs, step.moves.front()).outcome, RenameOutcome::Renamed);
+    EXPECT_EQ(folder.contents(), (Files{{"a.jpg", "photo a.jpg"}}));
 }

@@ -358,12 +358,11 @@ bool TfrmDaxRenomeia::ask_yes_no(const std::string& question) {
     return box.run() == Gtk::RESPONSE_YES;
 }
 
-std::string TfrmDaxRenomeia::name_text() const { return m_nome_text.read(nome); }
+core::TypedName TfrmDaxRenomeia::typed_name() const {
+    return {txtPrefixo.get_text(), m_nome_text.read(nome), txtSufixo.get_text(), m_extensao_text.read(extensao)};
+}
 void TfrmDaxRenomeia::set_name_text(const std::string& text) { m_nome_text.write(nome, text); }
-std::string TfrmDaxRenomeia::extension_text() const { return m_extensao_text.read(extensao); }
 void TfrmDaxRenomeia::set_extension_text(const std::string& text) { m_extensao_text.write(extensao, text); }
-std::string TfrmDaxRenomeia::prefix_text() const { return txtPrefixo.get_text(); }
-std::string TfrmDaxRenomeia::suffix_text() const { return txtSufixo.get_text(); }
 
 void TfrmDaxRenomeia::select_all_name() {
     if (!nome.get_text().empty()) nome.select_region(0, -1);

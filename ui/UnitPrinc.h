@@ -52,12 +52,9 @@ public:
     void FormDropFiles(const std::vector<std::string>& uris);
 
     // core::MainView
-    std::string name_text() const override;
+    core::TypedName typed_name() const override;
     void set_name_text(const std::string& text) override;
-    std::string extension_text() const override;
     void set_extension_text(const std::string& text) override;
-    std::string prefix_text() const override;
-    std::string suffix_text() const override;
     void select_all_name() override;
     void focus_name() override;
     void load_picture(const std::string& path) override;

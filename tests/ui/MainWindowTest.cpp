@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, ListRowsShowValidShortenedTextWhileTheCoreKeepsTheBytes) 
     window.renamer.lista.SetItemIndex(0);
     EXPECT_ANY_THROW(window.renamer.listaClick());
     EXPECT_EQ(window.nome.get_text(), "caf\uFFFD");
-    EXPECT_EQ(window.name_text(), "caf\xe9");
+    EXPECT_EQ(window.typed_name().name, "caf\xe9");
 }
 
 TEST_F(MainWindowTest, TheWindowSnapsBackToItsInitialSize) {

@@ -101,12 +101,9 @@ public:
     core::Renamer* renamer = nullptr;
     std::string name, extension;
 
-    std::string name_text() const override { return name; }
+    core::TypedName typed_name() const override { return {"", name, "", extension}; }
     void set_name_text(const std::string& text) override { name = text; }
-    std::string extension_text() const override { return extension; }
     void set_extension_text(const std::string& text) override { extension = text; }
-    std::string prefix_text() const override { return ""; }
-    std::string suffix_text() const override { return ""; }
     void select_all_name() override {}
     void focus_name() override {}
     void load_picture(const std::string& path) override {
