@@ -6,11 +6,11 @@ endif()
 
 include(GNUInstallDirs)
 
-set(DAX_APP_ID br.com.orvanto.DaxPhotoZazoruv)
+set(DAX_APP_ID br.com.orvanto.daxphotozazoruv)
 
 install(TARGETS dax-photo-zazoruv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/dax-photo-zazoruv.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry with its translated fields, made in po/.
+install(FILES ${DAX_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/${DAX_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
@@ -23,6 +23,24 @@ endforeach()
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/icon.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME dax-photo-zazoruv.svg)
+
+# The manual page and the Debian changelog, compressed as Debian wants them: at the highest level and
+# without a time stamp, so that the same sources always give the same bytes.
+find_program(GZIP gzip REQUIRED)
+set(DAX_MAN_PAGE ${CMAKE_BINARY_DIR}/dax-photo-zazoruv.1.gz)
+set(DAX_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
+foreach(pair "data/dax-photo-zazoruv.1|${DAX_MAN_PAGE}" "data/debian/changelog|${DAX_CHANGELOG}")
+    string(REPLACE "|" ";" pair ${pair})
+    list(GET pair 0 source)
+    list(GET pair 1 compressed)
+    add_custom_command(OUTPUT ${compressed}
+        COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/${source} > ${compressed}
+        DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+endforeach()
+add_custom_target(compressed_documents ALL DEPENDS ${DAX_MAN_PAGE} ${DAX_CHANGELOG})
+install(FILES ${DAX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${DAX_CHANGELOG} ${CMAKE_CURRENT_SOURCE_DIR}/data/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dax-photo-zazoruv)
 
 # The Debian package. dpkg-shlibdeps (from dpkg-dev) works out the library dependencies from the
 # program itself, so they follow whatever the build links.

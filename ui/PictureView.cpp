@@ -7,7 +7,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "DisplayText.h"
 #include "Resources.h"
+#include "core/Translate.h"
 
 namespace ui {
 
@@ -17,10 +19,19 @@ namespace {
 const char* const kInstructions = "instructions.png";
 const char* const kInstructionsAtViewSize = "instructions-649.png";
 constexpr Size kInstructionsSize{1680, 1260};
+// What a screen reader says of the instruction picture: what the picture shows.
+const char* const kInstructionsDescription = core::tr_mark(
+    "How to use: 1. Add images from the List menu. 2. Select the first image, type the new name and press "
+    "Enter. 3. The next image comes up: type its name and press Enter again. 4. Repeat until all images are "
+    "done. The same name can be typed for as many images as you want: numbers are added to the end of the "
+    "name. Set a prefix and a suffix so that you need not type them every time.");
 
 }  // namespace
 
-PictureView::PictureView() { show_instructions(); }
+PictureView::PictureView() {
+    get_accessible()->set_name(core::tr("Photo"));
+    show_instructions();
+}
 
 Fit PictureView::current_fit() const {
     const Gtk::Allocation area = get_allocation();
@@ -69,6 +80,7 @@ void PictureView::clear() { show_picture({}, "", ""); }
 
 void PictureView::show_instructions() {
     show_picture({}, "", "");
+    get_accessible()->set_description(core::tr(kInstructionsDescription));
     // The window opens with the copy drawn at the view's size: reading the large picture would take
     // about as long as building the rest of the main window. That copy is read beside the window, in
     // a thread of its own, and the first paint picks it up; the large one is read only when the view
@@ -90,6 +102,7 @@ void PictureView::settle_instructions() {
     PixbufPtr pixels = m_instructions.get();
     show_picture({std::move(pixels), kInstructionsSize}, "", "");
     m_showing_instructions = true;
+    get_accessible()->set_description(core::tr(kInstructionsDescription));
 }
 
 Size PictureView::picture_size() {
@@ -117,6 +130,7 @@ void PictureView::show_picture(DecodedPicture picture, const std::string& path, 
     m_scaled.reset();
     m_shown_path = path;
     m_reader = reader;
+    get_accessible()->set_description(path.empty() ? std::string() : valid_utf8(Glib::path_get_basename(path)));
     queue_draw();
 }
 

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "core/Translate.h"
 #include "ui/DropTarget.h"
 #include "ui/FileDialogs.h"
 #include "ui/Prefetcher.h"
@@ -139,6 +140,19 @@ void TfrmDaxRenomeia::build_panel() {
     }
     Panel1.set_focus_chain(
         std::vector<Gtk::Widget*>{&nome, &extensao, &btVai, &btPrev, &btNext, &txtPrefixo, &txtSufixo, &btVai1});
+
+    // What a screen reader says of each field, instead of just "text".
+    const std::tuple<Gtk::Entry*, const char*, const char*> fields[] = {
+        {&nome, core::tr_mark("New name"),
+         core::tr_mark("The photo's new name, without prefix, suffix and extension; Enter renames the photo")},
+        {&extensao, core::tr_mark("Extension"), core::tr_mark("The extension the renamed photo gets, with its dot")},
+        {&txtPrefixo, core::tr_mark("Prefix"), core::tr_mark("Put before every new name")},
+        {&txtSufixo, core::tr_mark("Suffix"), core::tr_mark("Put after every new name, before the extension")},
+    };
+    for (const auto& [field, name, description] : fields) {
+        field->get_accessible()->set_name(core::tr(name));
+        field->get_accessible()->set_description(core::tr(description));
+    }
 }
 
 void TfrmDaxRenomeia::connect_handlers() {

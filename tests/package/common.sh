@@ -4,12 +4,16 @@
 expected_files=(
     bin/dax-photo-zazoruv
     share/applications/dax-photo-zazoruv.desktop
-    share/metainfo/br.com.orvanto.DaxPhotoZazoruv.metainfo.xml
+    share/metainfo/br.com.orvanto.daxphotozazoruv.metainfo.xml
     share/icons/hicolor/16x16/apps/dax-photo-zazoruv.png
     share/icons/hicolor/32x32/apps/dax-photo-zazoruv.png
     share/icons/hicolor/48x48/apps/dax-photo-zazoruv.png
     share/icons/hicolor/128x128/apps/dax-photo-zazoruv.png
     share/icons/hicolor/scalable/apps/dax-photo-zazoruv.svg
+    share/locale/pt_BR/LC_MESSAGES/dax-photo-zazoruv.mo
+    share/man/man1/dax-photo-zazoruv.1.gz
+    share/doc/dax-photo-zazoruv/copyright
+    share/doc/dax-photo-zazoruv/changelog.gz
 )
 
 fail() {

@@ -41,4 +41,11 @@ if echo "$listing" | awk '$2 != "root/root" { found = 1 } END { exit !found }'; 
 $listing"
 fi
 
+# Debian's own checker: no error and no warning. Pedantic and informational remarks are not faults.
+lintian_output=$(lintian --fail-on error,warning "$deb" 2>&1) \
+    || fail "lintian:
+$lintian_output"
+if echo "$lintian_output" | grep -E '^[EW]: '; then fail "lintian:
+$lintian_output"; fi
+
 echo "debian package: ok"

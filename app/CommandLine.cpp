@@ -1,0 +1,80 @@
+#include "CommandLine.h"
+
+#include <glib.h>
+#include <glibmm/fileutils.h>
+#include <glibmm/miscutils.h>
+#include <glibmm/optioncontext.h>
+#include <gtk/gtk.h>
+#include <libintl.h>
+
+#include <memory>
+
+#include "core/Renamer.h"
+#include "core/Translate.h"
+
+#if !defined(DAX_VERSION) || !defined(DAX_LOCALEDIR_FROM_BINDIR)
+#error "The version and the translations' folder are build settings: see app/CMakeLists.txt."
+#endif
+
+namespace app {
+
+namespace {
+
+constexpr const char* kProgram = "dax-photo-zazoruv";
+
+std::string program_folder() {
+    const std::unique_ptr<gchar, decltype(&g_free)> program(g_file_read_link("/proc/self/exe", nullptr), g_free);
+    return program ? Glib::path_get_dirname(program.get()) : std::string(".");
+}
+
+}  // namespace
+
+void use_installed_translations() {
+    const std::string folder = program_folder();
+    // Installed, the translations lie under share/ beside bin/; in the build folder, next to the program.
+    std::string translations = Glib::build_filename(folder, DAX_LOCALEDIR_FROM_BINDIR);
+    if (!Glib::file_test(translations, Glib::FILE_TEST_IS_DIR)) translations = Glib::build_filename(folder, "locale");
+    bindtextdomain(core::kTextDomain, translations.c_str());
+    // The toolkit takes UTF-8 whatever the locale's character set.
+    bind_textdomain_codeset(core::kTextDomain, "UTF-8");
+}
+
+CommandLine parse_command_line(int& argc, char**& argv) {
+    CommandLine line;
+    bool show_version = false;
+
+    Glib::OptionGroup main_group("main", "");
+    Glib::OptionEntry version;
+    version.set_long_name("version");
+    version.set_description(core::tr("Show the program's version and exit"));
+    main_group.add_entry(version, show_version);
+    Glib::OptionEntry paths;
+    paths.set_long_name(G_OPTION_REMAINING);
+    main_group.add_entry_filename(paths, line.paths);
+
+    Glib::OptionContext context(core::tr("[PHOTO|FOLDER…]"));
+    context.set_summary(
+        core::tr("Opens the program with these photos in the list, and the photos directly inside "
+                 "these folders, in the order given."));
+    context.set_main_group(main_group);
+    // The display is opened later, when the window is wanted: --help and --version need none.
+    Glib::OptionGroup toolkit_group(gtk_get_option_group(FALSE));
+    context.add_group(toolkit_group);
+
+    try {
+        context.parse(argc, argv);
+    } catch (const Glib::Error& error) {
+        g_printerr("%s: %s\n", kProgram, error.what().c_str());
+        g_printerr(core::tr("Try '%s --help' for more information.\n").c_str(), kProgram);
+        line.exit_status = 2;
+        return line;
+    }
+    if (show_version) {
+        g_print("%s (%s) %s\n", kProgram, core::NomeDoPrograma.c_str(), DAX_VERSION);
+        g_print("%s\n", core::tr("Copyright \u00A9 2026 Orvanto. All rights reserved.").c_str());
+        line.exit_status = 0;
+    }
+    return line;
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+// What the program is started with: the photos and folders to open, or a request answered on the
+// terminal without a window (--help, --version, an option it does not know).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Points gettext at the translations installed beside the program, so that a package, an install
+// under any prefix and the build folder each find their own.
+void use_installed_translations();
+
+// The paths named on the command line, in the order given. Answers --help and --version on standard
+// output, and an unknown option on standard error; then the program ends with the status returned.
+// Parses GTK's own options (--display, …) too, without opening the display.
+struct CommandLine {
+    std::vector<std::string> paths;
+    std::optional<int> exit_status;
+};
+CommandLine parse_command_line(int& argc, char**& argv);
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Gathers every text marked for translation (core::tr and core::tr_mark in the sources, the desktop
+# entry's fields) into the template, and brings each language's .po up to it, keeping what is already
+# translated. New and changed texts come out untranslated or fuzzy: translate them, then build.
+# Usage: po/update.sh [TEMPLATE]   (TEMPLATE: where to write the template; a temporary file by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+template=${1:-}
+keep=
+if [ -z "$template" ]; then template=$(mktemp --suffix=.pot); keep=no; fi
+
+xgettext --from-code=UTF-8 --keyword=tr --keyword=tr_mark --add-comments=TRANSLATORS: \
+         --package-name=dax-photo-zazoruv --package-version=1.0 --msgid-bugs-address=contato@orvanto.com.br \
+         --copyright-holder=Orvanto --sort-by-file -o "$template" \
+         $(git ls-files 'app/*.cpp' 'app/*.h' 'core/*.cpp' 'core/*.h' 'ui/*.cpp' 'ui/*.h' 'data/*.desktop.in')
+
+# Only when asked: the test checks the .po files against a fresh template and changes nothing.
+if [ "${UPDATE_PO:-yes}" = yes ]; then
+    for language in $(grep -v '^#' po/LINGUAS); do
+        msgmerge --quiet --update --backup=none --no-fuzzy-matching "po/$language.po" "$template"
+    done
+fi
+[ "$keep" = no ] && rm -f "$template"
+exit 0

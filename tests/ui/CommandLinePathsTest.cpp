@@ -1,0 +1,64 @@
+// Photos and folders named on the command line: what comes into the list, in which order, and the one
+// box that names every path that brought no photo.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "MainWindowFixture.h"
+#include "ui/CommandLinePaths.h"
+
+namespace {
+
+// The number of times needle occurs in text.
+int occurrences(const std::string& text, const std::string& needle) {
+    int found = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++found;
+    return found;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, CommandLinePathsComeInInOrderAndTheMissingOnesAreNamedInOneBox) {
+    const std::string single = photo("single.png");
+    ::mkdir((folder / "trip").c_str(), 0700);
+    const std::string later = photo("trip/IMG_10.jpg");
+    const std::string earlier = photo("trip/IMG_9.png");
+    folder.write("trip/notes.txt", "x");
+    ::mkdir((folder / "empty").c_str(), 0700);
+    folder.write("notes.txt", "x");
+    const std::string missing = folder / "gone.jpg";
+
+    ui::open_paths(window, {single, folder / "trip", missing, folder / "empty", folder / "notes.txt", single});
+
+    // The folder's photos by name, numbers by value; the repeated photo once; the first entry shown.
+    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{single, earlier, later}));
+    expect_list_mirrors_core();
+    EXPECT_EQ(window.renamer.lista.ItemIndex(), 0);
+    EXPECT_EQ(window.nome.get_text(), "single");
+    ASSERT_EQ(window.boxes.size(), 1u);
+    const std::string& text = window.boxes[0].text;
+    EXPECT_EQ(occurrences(text, missing), 1) << text;
+    EXPECT_EQ(occurrences(text, folder / "empty"), 1) << text;
+    EXPECT_EQ(occurrences(text, folder / "notes.txt"), 1) << text;
+    EXPECT_EQ(occurrences(text, single), 0) << text;
+    EXPECT_EQ(window.boxes[0].flags, core::MB_ICONERROR);
+}
+
+TEST_F(MainWindowTest, CommandLinePathsRelativeToTheCurrentFolderAreListedInFull) {
+    const std::string shown = photo("shown.png");
+    char* before = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    ui::open_paths(window, {"./shown.png"});
+    ASSERT_EQ(::chdir(before), 0);
+    std::free(before);
+
+    EXPECT_EQ(window.renamer.lista.entries(), std::vector<std::string>{shown});
+    EXPECT_TRUE(window.boxes.empty());
+}
+
+TEST_F(MainWindowTest, CommandLinePathsThatBringNothingLeaveTheWindowAsItWas) {
+    ui::open_paths(window, {folder / "gone.jpg"});
+    EXPECT_TRUE(window.renamer.lista.entries().empty());
+    EXPECT_EQ(window.renamer.lista.ItemIndex(), -1);
+    EXPECT_TRUE(window.nome.get_text().empty());
+    ASSERT_EQ(window.boxes.size(), 1u);
+}
