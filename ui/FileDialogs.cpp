@@ -1,8 +1,11 @@
 #include "FileDialogs.h"
 
+#include <glibmm/fileutils.h>
 #include <gtkmm/filefilter.h>
 
+#include "MessageBox.h"
 #include "core/Paths.h"
+#include "core/Translate.h"
 
 namespace ui {
 
@@ -47,6 +50,24 @@ void set_filters(Gtk::FileChooser& chooser, std::string_view text) {
         for (const std::string& pattern : described.patterns) filter->add_pattern(pattern);
         chooser.add_filter(*filter);
     }
+}
+
+void accept_only_existing_files(Gtk::FileChooserDialog& dialog) {
+    // Before the handler of a running dialog, so that stopping the answer here keeps the dialog open.
+    dialog.signal_response().connect(
+        [&dialog](int response) {
+            if (response != Gtk::RESPONSE_OK) return;
+            for (const std::string& name : dialog.get_filenames()) {
+                if (Glib::file_test(name, Glib::FILE_TEST_IS_REGULAR)) continue;
+                g_signal_stop_emission_by_name(dialog.gobj(), "response");
+                run_message_box(
+                    dialog,
+                    Glib::ustring::compose(core::tr("\"%1\" was not found. Check the file name and try again."), name),
+                    dialog.get_title(), true);
+                return;
+            }
+        },
+        false);
 }
 
 std::string with_default_extension(const std::string& path, std::string_view extension) {

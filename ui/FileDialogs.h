@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtkmm/filechooser.h>
+#include <gtkmm/filechooserdialog.h>
 
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ std::vector<FilterSpec> parse_filter_text(std::string_view text);
 
 // Replaces the chooser's filters with those the text describes; the first one is in effect.
 void set_filters(Gtk::FileChooser& chooser, std::string_view text);
+
+// Keeps an open dialog up while the name chosen in it does not name an existing file, and says
+// so in a box over it; the dialog closes only on a file that can be read or on Cancel.
+void accept_only_existing_files(Gtk::FileChooserDialog& dialog);
 
 // The path with extension added when its file name has none.
 std::string with_default_extension(const std::string& path, std::string_view extension);

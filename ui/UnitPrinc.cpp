@@ -7,6 +7,7 @@
 #include "core/Translate.h"
 #include "ui/DropTarget.h"
 #include "ui/FileDialogs.h"
+#include "ui/MessageBox.h"
 #include "ui/Prefetcher.h"
 #include "ui/Resources.h"
 #include "ui/ScopedBlock.h"
@@ -20,7 +21,6 @@ constexpr int kDesignHeight = 590;
 constexpr int kMenuBarHeight = 25;
 constexpr int kPanelHeight = 77;
 constexpr int kListWidth = 229;
-constexpr int kMessageBoxMinWidth = 300;
 
 std::size_t option_slot(core::Option option) { return static_cast<std::size_t>(option); }
 
@@ -333,8 +333,10 @@ Gtk::FileChooserDialog& TfrmDaxRenomeia::abreMulti() {
 }
 
 Gtk::FileChooserDialog& TfrmDaxRenomeia::abre() {
-    return file_dialog(m_abre, "Load list", Gtk::FILE_CHOOSER_ACTION_OPEN,
-                       [](Gtk::FileChooserDialog& dialog) { ui::set_filters(dialog, ui::kListFilter); });
+    return file_dialog(m_abre, "Load list", Gtk::FILE_CHOOSER_ACTION_OPEN, [](Gtk::FileChooserDialog& dialog) {
+        ui::set_filters(dialog, ui::kListFilter);
+        ui::accept_only_existing_files(dialog);
+    });
 }
 
 Gtk::FileChooserDialog& TfrmDaxRenomeia::salva() {
@@ -406,12 +408,7 @@ void TfrmDaxRenomeia::set_checked(core::Option option, bool on) {
 }
 
 void TfrmDaxRenomeia::message_box(const std::string& text, const std::string& caption, int flags) {
-    const Gtk::MessageType icon = flags == core::MB_ICONERROR ? Gtk::MESSAGE_ERROR : Gtk::MESSAGE_OTHER;
-    Gtk::MessageDialog box(*this, ui::valid_utf8(text), false, icon, Gtk::BUTTONS_OK, true);
-    box.set_title(ui::valid_utf8(caption));
-    // Wide enough that a short text such as "Done:)" leaves its caption readable.
-    box.set_size_request(kMessageBoxMinWidth, -1);
-    box.run();
+    ui::run_message_box(*this, text, caption, flags == core::MB_ICONERROR);
 }
 
 std::string TfrmDaxRenomeia::caption() const { return get_title(); }

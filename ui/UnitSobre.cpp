@@ -1,22 +1,31 @@
 #include "UnitSobre.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Resources.h"
 #include "WebLinks.h"
 
 namespace {
 
-// Label3 ends where the icon picture ends, whatever width its text takes in the desktop's font.
-constexpr int kRightEdge = 16 + 512;
+// The labels' places and widths, as the window was drawn.
+constexpr int kLabel1Width = 417;
+constexpr int kLabel2Width = 155;
+constexpr int kLabel3Left = 438;
 constexpr int kLabel3Width = 90;
+
+// The address as a person reads it: without the scheme, so that it fits its label.
+std::string shown_address(const std::string& address) {
+    const auto scheme_end = address.find("://");
+    return scheme_end == std::string::npos ? address : address.substr(scheme_end + 3);
+}
 
 }  // namespace
 
 TFormSobre::TFormSobre()
     : lblNomeVer("*"),
       Label1("Copyright \u00A9 2026 Orvanto. All rights reserved."),
-      Label2(ui::kHomeAddress),
+      Label2(shown_address(ui::kHomeAddress)),
       Label3("Made in Brazil") {
     set_title("*");
     set_resizable(false);
@@ -34,22 +43,31 @@ TFormSobre::TFormSobre()
     // The name and version line is long: in the desktop's plain font it fits under the icon.
     m_client.put(lblNomeVer, 16, 548);
 
+    Label1.set_size_request(kLabel1Width, -1);
+    Label1.set_alignment(0.0, 0.0);
     m_client.put(Label1, 16, 576);
 
     Label2.modify_fg(Gtk::STATE_NORMAL, Gdk::Color("navy"));
+    Label2.set_alignment(0.0, 0.0);
+    m_link.set_size_request(kLabel2Width, -1);
     m_link.add(Label2);
     m_link.set_events(Gdk::BUTTON_PRESS_MASK);
     m_link.signal_button_press_event().connect(sigc::mem_fun(*this, &TFormSobre::Label2Click));
     m_link.signal_realize().connect([this] { m_link.get_window()->set_cursor(Gdk::Cursor(Gdk::HAND2)); });
     m_client.put(m_link, 16, 600);
 
+    // Centred in its own width at the right edge, read right to left as it was drawn. Where the
+    // desktop's font makes the text wider than that, the label widens evenly on both sides, so the
+    // text stays centred on the same spot and is never cut.
+    Label3.set_alignment(0.5, 0.0);
+    Label3.set_justify(Gtk::JUSTIFY_CENTER);
+    Label3.set_direction(Gtk::TEXT_DIR_RTL);
     int text_width = 0;
     int text_height = 0;
     Label3.get_layout()->get_pixel_size(text_width, text_height);
-    const int label3_width = std::max(kLabel3Width, text_width);
+    const int label3_width = std::max(kLabel3Width, text_width + text_width % 2);
     Label3.set_size_request(label3_width, -1);
-    Label3.set_alignment(1.0, 0.0);
-    m_client.put(Label3, kRightEdge - label3_width, 600);
+    m_client.put(Label3, kLabel3Left - (label3_width - kLabel3Width) / 2, 600);
 
     m_client.show_all();
 }

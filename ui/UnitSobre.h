@@ -13,7 +13,13 @@ public:
     // Shows the window over parent with this caption and name-and-version line; returns once it is closed.
     void ShowModal(Gtk::Window& parent, const std::string& caption, const std::string& name_and_version);
 
+    // Controls, named as the program's designers named them.
     Gtk::Label lblNomeVer;
+    Gtk::Label Label1;  // the copyright line
+    // The link needs a window of its own for the click and the hand cursor; a label has none.
+    Gtk::EventBox m_link;
+    Gtk::Label Label2;  // the maker's address
+    Gtk::Label Label3;  // "Made in Brazil"
 
 private:
     void on_realize() override;
@@ -23,9 +29,4 @@ private:
 
     Gtk::Fixed m_client;
     Gtk::Image Image1;
-    Gtk::Label Label1;
-    // The link needs a window of its own for the click and the hand cursor; a label has none.
-    Gtk::EventBox m_link;
-    Gtk::Label Label2;
-    Gtk::Label Label3;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,4 +82,55 @@ TEST(About, HasAFixedClientAreaAndCannotBeResized) {
     EXPECT_EQ(client.get_height(), 636);
     EXPECT_FALSE(about.get_resizable());
     EXPECT_EQ(about.get_type_hint(), Gdk::WINDOW_TYPE_HINT_DIALOG);
+}
+
+// Each label sits where it was drawn, with the width it was drawn with, and shows its whole text:
+// "Made in Brazil" centred at the right edge, read right to left; where the font makes it wider than
+// its 90 pixels, it widens evenly about the same centre.
+TEST(About, LabelsKeepTheirPlacesAndShowTheirWholeText) {
+    Gtk::Window main_window;
+    TFormSobre about;
+    struct Seen {
+        Gtk::Allocation area;
+        int text_width = 0;
+    };
+    std::vector<Seen> seen;
+    Glib::signal_idle().connect_once([&] {
+        for (Gtk::Widget* label :
+             {static_cast<Gtk::Widget*>(&about.lblNomeVer), static_cast<Gtk::Widget*>(&about.Label1),
+              static_cast<Gtk::Widget*>(&about.m_link), static_cast<Gtk::Widget*>(&about.Label3)}) {
+            Gtk::Label* text = dynamic_cast<Gtk::Label*>(label);
+            if (!text) text = &about.Label2;
+            int width = 0, height = 0;
+            text->get_layout()->get_pixel_size(width, height);
+            seen.push_back({label->get_allocation(), width});
+        }
+        send_close(about);
+    });
+    about.ShowModal(main_window, "Dax Photo Zazoruv",
+                    "Dax Photo Zazoruv Version 1.0/CDN 3748-10 (Metr\u00f4 Bel\u00e9m - Cidade L\u00edder)");
+    ASSERT_EQ(seen.size(), 4u);
+    struct Expected {
+        const char* label;
+        int left, top, width;  // width -1: as wide as its text
+    };
+    const Expected expected[] = {{"lblNomeVer", 16, 548, -1}, {"Label1", 16, 576, 417}, {"Label2", 16, 600, 155}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].label);
+        EXPECT_EQ(seen[i].area.get_x(), expected[i].left);
+        EXPECT_EQ(seen[i].area.get_y(), expected[i].top);
+        if (expected[i].width > 0) EXPECT_EQ(seen[i].area.get_width(), expected[i].width);
+        EXPECT_LE(seen[i].text_width, seen[i].area.get_width());
+        EXPECT_LE(seen[i].area.get_x() + seen[i].area.get_width(), 547);
+    }
+    const Gtk::Allocation label3 = seen[3].area;
+    EXPECT_EQ(label3.get_y(), 600);
+    EXPECT_EQ(label3.get_width(), std::max(90, seen[3].text_width + seen[3].text_width % 2));
+    EXPECT_EQ(label3.get_x() * 2 + label3.get_width(), 438 * 2 + 90);  // centred where it was drawn
+    EXPECT_LE(label3.get_x() + label3.get_width(), 547);
+    EXPECT_EQ(about.Label3.get_justify(), Gtk::JUSTIFY_CENTER);
+    EXPECT_EQ(about.Label3.get_direction(), Gtk::TEXT_DIR_RTL);
+    float x_align = 0, y_align = 0;
+    about.Label3.get_alignment(x_align, y_align);
+    EXPECT_FLOAT_EQ(x_align, 0.5f);
 }

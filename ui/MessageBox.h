@@ -1,0 +1,18 @@
+// The program's message box: a text, a caption, an OK button and an icon or none.
+#pragma once
+
+#include <gtkmm/messagedialog.h>
+#include <gtkmm/window.h>
+
+#include <string>
+
+namespace ui {
+
+// Builds the box over parent: as wide as its wrapped text needs, and never so narrow that the
+// caption cannot be read in the title bar. Texts are made valid UTF-8 first.
+void set_up_message_box(Gtk::MessageDialog& box, const std::string& caption);
+
+// Shows a modal box with an OK button and returns once it is answered; error_icon picks the icon.
+void run_message_box(Gtk::Window& parent, const std::string& text, const std::string& caption, bool error_icon);
+
+}  // namespace ui
