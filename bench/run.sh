@@ -5,11 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAX_BUILD_BENCH=ON -DDAX_BUILD_TESTS=OFF >/dev/null
-cmake --build build/bench -j"$(nproc)" --target bench_decode bench_lists bench_window
+cmake --build build/bench -j"$(nproc)" --target bench_decode bench_lists bench_window bench_durability
 
 on_display() { xvfb-run -a -s "-screen 0 1600x1200x24" "$@"; }
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)"
+echo
+build/bench/bench/bench_durability
 echo
 on_display build/bench/bench/bench_decode
 echo

@@ -34,6 +34,9 @@ public:
     virtual void write_file(const std::string& path, std::string_view content) = 0;
     // The path in the system's file-name encoding.
     virtual std::string to_filename_encoding(const std::string& path) = 0;
+    // Makes the folder's entry for path durable, so that a rename survives a power cut or a pulled
+    // card; 0, or errno when the system could not.
+    virtual int sync_folder(const std::string& /*path*/) { return 0; }
 };
 
 }  // namespace core

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Journal.h"
 #include "PhotoList.h"
 
 namespace core {
@@ -114,6 +115,22 @@ int create_temporary_beside(const std::string& path, std::string& temporary) {
     }
 }
 
+// Where a chain of symbolic links ends: the path itself when it is no link. A dangling link leads
+// to the file that saving will create.
+std::string link_target(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        char next[4096];
+        const ssize_t n = ::readlink(target.c_str(), next, sizeof next - 1);
+        if (n <= 0) break;
+        const std::string link(next, static_cast<size_t>(n));
+        target = link.front() == '/' ? link : folder_of(target).append(link);
+    }
+    return target;
+}
+
 }  // namespace
 
 bool PosixFileSystem::exists(const std::string& path) {
@@ -204,25 +221,75 @@ std::string PosixFileSystem::read_file(const std::string& path) {
 void PosixFileSystem::write_file(const std::string& path, std::string_view content) {
     const std::string what = "Cannot save \"" + shown(path) + "\"";
     if (!usable(path)) throw os_error(EINVAL, what);
+    // Saving onto a symbolic link replaces the file it leads to, so that the link keeps working.
+    const std::string target = link_target(path);
     struct stat old {};
-    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    // Replacing a file with other hard links would part it from them: they must see the new list too.
+    if (replacing && S_ISREG(old.st_mode) && old.st_nlink > 1) return rewrite_in_place(target, content, what);
     std::string temporary;
-    FileDescriptor fd(create_temporary_beside(path, temporary));
-    if (fd.get() < 0) throw os_error(errno, what);
+    FileDescriptor fd(create_temporary_beside(target, temporary));
+    if (fd.get() < 0) {
+        const int error = errno;
+        // A folder the user may not write to, holding a file the user may write.
+        if ((error == EACCES || error == EPERM) && replacing && S_ISREG(old.st_mode) &&
+            ::access(target.c_str(), W_OK) == 0)
+            return rewrite_in_place(target, content, what);
+        throw os_error(error, what);
+    }
 
     // Memory cards may not keep modes; that is no reason to lose the list.
     if (replacing) (void)::fchmod(fd.get(), old.st_mode & 07777);
     // Until the data is on the disk the old list must stay: a crash right after a rename that
     // reached the disk before the data would leave an empty file in its place.
     const bool written = write_all(fd.get(), content) && ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         throw os_error(error, what);
     }
     // The rename itself reaches the disk with the folder.
+    (void)sync_folder(target);
+}
+
+void PosixFileSystem::rewrite_in_place(const std::string& path, std::string_view content, const std::string& what) {
+    // The file cannot be replaced in one step, so the new list goes to a copy first: should the
+    // rewrite stop half way (a crash, a full disk), the copy still holds it.
+    std::string spare = m_spare_folder.empty() ? default_journal_folder() : m_spare_folder;
+    if (spare.back() != '/') spare += '/';
+    if (const int error = make_folder(spare)) throw os_error(error, what);
+    std::string copy;
+    {
+        FileDescriptor fd(create_temporary_beside(spare + "list", copy));
+        if (fd.get() < 0) throw os_error(errno, what);
+        if (!write_all(fd.get(), content) || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
+            const int error = errno;
+            ::unlink(copy.c_str());
+            throw os_error(error, what);
+        }
+        (void)sync_folder(copy);
+    }
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0) {
+        const int error = errno;
+        ::unlink(copy.c_str());
+        throw os_error(error, what);
+    }
+    // Written over the old bytes, then cut to length: at no moment is the file empty.
+    const bool written = write_all(fd.get(), content) &&
+                         ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0 && ::fsync(fd.get()) == 0 &&
+                         ::close(fd.release()) == 0;
+    if (!written) {
+        const int error = errno;
+        throw os_error(error, what + " (the new list is kept in \"" + copy + "\")");
+    }
+    ::unlink(copy.c_str());
+}
+
+int PosixFileSystem::sync_folder(const std::string& path) {
     const FileDescriptor folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) (void)::fsync(folder.get());
+    if (folder.get() < 0) return errno;
+    return ::fsync(folder.get()) == 0 ? 0 : errno;
 }
 
 }  // namespace core

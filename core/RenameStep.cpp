@@ -1,6 +1,7 @@
 #include "RenameStep.h"
 
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 
 #include "Paths.h"
@@ -20,6 +21,8 @@ bool is_taken(FileSystem& fs, const std::string& path) {
     const std::string encoded = fs.to_filename_encoding(path);
     return fs.exists(path) || (encoded != path && fs.exists(encoded));
 }
+
+constexpr std::string_view kTemporaryPrefix = ".dax-renaming-";
 
 RenameStepResult refused(int error) { return {StepOutcome::Refused, {}, {}, error}; }
 
@@ -70,7 +73,7 @@ RenameResult rename_through_temporary(FileSystem& fs, const std::string& from, c
     RenameResult away = {RenameOutcome::Taken};
     for (int n = 0; away.outcome == RenameOutcome::Taken; ++n) {
         if (n == kTemporaryNames) return {RenameOutcome::Failed, EEXIST};
-        temporary = folder_part(from) + ".dax-renaming-" + std::to_string(n) + ".tmp";
+        temporary = folder_part(from).append(kTemporaryPrefix).append(std::to_string(n)).append(".tmp");
         away = fs.rename_no_replace(from, temporary);
     }
     if (away.outcome == RenameOutcome::Failed) return away;
@@ -88,6 +91,10 @@ RenameResult rename_through_temporary(FileSystem& fs, const std::string& from, c
             back.outcome == RenameOutcome::Taken ? EEXIST : back.error, std::generic_category(),
             "The photo \"" + from + "\" could not get its name back and is now called \"" + temporary + "\"");
     return moved;
+}
+
+bool is_temporary_name(const std::string& path) {
+    return std::string_view(path).substr(folder_part(path).size()).starts_with(kTemporaryPrefix);
 }
 
 RenameResult take_back(FileSystem& fs, const Move& move) {

@@ -46,6 +46,8 @@ RenameStepResult rename_step(FileSystem& fs, const std::string& photo, const Typ
 // under an unused name in its folder, then takes the new one. Taken or Failed leave it as it was;
 // std::system_error when it could not get its old name back.
 RenameResult rename_through_temporary(FileSystem& fs, const std::string& from, const std::string& to);
+// Whether a path names a file rename_through_temporary has stepped aside for a moment.
+bool is_temporary_name(const std::string& path);
 
 // Takes a move back: the file gets its old name again, never over another entry. Taken when
 // another file has that name now.

@@ -42,7 +42,8 @@ std::string with_nul(const std::string& text, const std::string& tail) { return 
 struct PosixFileSystemTest : ::testing::Test {
     fault::Scope shim;
     TempFolder folder;
-    core::PosixFileSystem fs;
+    TempFolder spare;  // where a list rewritten in place is copied first
+    core::PosixFileSystem fs{spare.path()};
 };
 
 }  // namespace
@@ -300,6 +301,8 @@ TEST_F(PosixFileSystemTest, FailedSaveLeavesTheOldListAndNoTemporaryFile) {
     };
     for (const bool first_save : {true, false}) {
         for (const auto& c : cases) {
+            // A file the user may write in a folder the user may not is rewritten in place: see below.
+            if (!first_save && c.error == EACCES) continue;
             SCOPED_TRACE(std::string(c.name) + (first_save ? ", first save" : ", replacing"));
             TempFolder place;
             if (!first_save) place.write("list.txt", "old list\n");
@@ -349,23 +352,63 @@ TEST_F(PosixFileSystemTest, SaveOnRealDrivesThatRefuse) {
     }
 }
 
-TEST_F(PosixFileSystemTest, SaveWithoutPermissionSaysSoAndChangesNothing) {
+TEST_F(PosixFileSystemTest, SaveOntoALinkWritesTheFileItLeadsTo) {
+    ::mkdir((folder / "lists").c_str(), 0700);
+    folder.write("lists/holiday.txt", "old list\n");
+    ::symlink("lists/holiday.txt", (folder / "relative.txt").c_str());
+    ::symlink((folder / "relative.txt").c_str(), (folder / "chain.txt").c_str());
+    ::symlink("lists/new.txt", (folder / "dangling.txt").c_str());
+    fs.write_file(folder / "chain.txt", "new list\n");
+    fs.write_file(folder / "dangling.txt", "first\n");
+    EXPECT_EQ(snapshot(folder.path()), (Tree{{"chain.txt", "-> " + folder / "relative.txt"},
+                                             {"dangling.txt", "-> lists/new.txt"},
+                                             {"lists", "<dir>"},
+                                             {"lists/holiday.txt", "new list\n"},
+                                             {"lists/new.txt", "first\n"},
+                                             {"relative.txt", "-> lists/holiday.txt"}}));
+}
+
+TEST_F(PosixFileSystemTest, SaveRewritesInPlaceWhereTheFileCannotBeReplaced) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as the user nobody";
+    ::chmod(spare.path().c_str(), 0777);
+    // A list with a second hard link, and one in a folder nobody may write to but whose file anyone may.
     ::chmod(folder.path().c_str(), 0755);
-    ::chmod(folder.write("list.txt", "old list\n").c_str(), 0666);
-    const Tree before = snapshot(folder.path());
+    ::chmod(folder.write("list.txt", "old list, longer than the new one\n").c_str(), 0666);
+    ::link((folder / "list.txt").c_str(), (folder / "other-link.txt").c_str());
+    std::vector<std::string> order;
+    fault::before(
+        "fsync", [&] { order.push_back("copy flushed"); }, spare.path());
+    fault::before(
+        "open", [&] { order.push_back("list opened"); }, folder / "list.txt");
+    fs.write_file(folder / "list.txt", "new\n");
+    EXPECT_EQ(order, (std::vector<std::string>{"copy flushed", "list opened"}));
+    EXPECT_EQ(snapshot(folder.path()), (Tree{{"list.txt", "new\n"}, {"other-link.txt", "new\n"}}));
+    EXPECT_TRUE(spare.contents().empty());
+
+    ::unlink((folder / "other-link.txt").c_str());
     const std::string answer = as_nobody([&] {
         try {
-            core::PosixFileSystem().write_file(folder / "list.txt", "new\n");
+            core::PosixFileSystem(spare.path()).write_file(folder / "list.txt", "by nobody\n");
             return std::string("saved");
         } catch (const std::system_error& e) {
             return std::string(e.what());
         }
     });
-    // The file itself may be written by anyone, but a new one cannot be made beside it: the old
-    // list must stay whole rather than be rewritten in place.
-    EXPECT_EQ(answer, "Cannot save \"" + folder / "list.txt" + "\": " + strerror(EACCES));
-    EXPECT_TRUE(NothingLost(before, snapshot(folder.path())));
+    EXPECT_EQ(answer, "saved");
+    EXPECT_EQ(snapshot(folder.path()), (Tree{{"list.txt", "by nobody\n"}}));
+
+    // Should the rewrite fail half way, the new list is still in the copy, and the message says where.
+    ::link((folder / "list.txt").c_str(), (folder / "other-link.txt").c_str());
+    fault::fail("write", ENOSPC, folder / "list.txt");
+    try {
+        fs.write_file(folder / "list.txt", "kept\n");
+        ADD_FAILURE() << "saved";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find("the new list is kept in \"" + spare.path()), std::string::npos)
+            << e.what();
+    }
+    ASSERT_EQ(spare.contents().size(), 1u);
+    EXPECT_EQ(spare.contents().begin()->second, "kept\n");
 }
 
 TEST_F(PosixFileSystemTest, SaveNeverWritesThePathBeforeANul) {
