@@ -22,12 +22,10 @@ bench:
 	@scripts/deps.sh bench
 	@bench/run.sh
 
-# The Debian package, made by CPack from the release build: build/package/dax-photo-zazoruv_*.deb
-package:
-	@scripts/deps.sh test
-	cmake --preset default
-	cmake --build --preset default -j$$(nproc)
-	cpack --config build/default/CPackConfig.cmake -B build/package
+# The Debian package, made by CPack from the build above: build/package/dax-photo-zazoruv_*.deb
+package: build
+	@scripts/deps.sh package
+	cpack --preset default
 
 clean:
 	rm -rf build

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the benchmark programs and runs them under a virtual X server. They print figures beside
-# their targets; nothing is asserted. Extra arguments go to bench_window (--dwell-ms N, --rounds N).
+# Builds the benchmark programs (the bench preset) and runs them under a virtual X server. They
+# print figures beside their targets; nothing is asserted. Extra arguments go to bench_window
+# (--dwell-ms N, --rounds N).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAX_BUILD_BENCH=ON -DDAX_BUILD_TESTS=OFF >/dev/null
-cmake --build build/bench -j"$(nproc)" --target bench_decode bench_lists bench_window bench_durability
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)"
 
 on_display() { xvfb-run -a -s "-screen 0 1600x1200x24" "$@"; }
 

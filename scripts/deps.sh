@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Installs, on Debian, the packages this project needs that are not there yet.
-# Usage: scripts/deps.sh build|test|bench
+# Usage: scripts/deps.sh build|test|bench|package
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev gettext)
 test_pkgs=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick metacity
            clang libclang-rt-14-dev clang-tidy cppcheck dosfstools mtools exfat-fuse exfatprogs
            desktop-file-utils appstream dpkg-dev fakeroot lintian man-db locales libglib2.0-bin)
-bench_pkgs=(libbenchmark-dev xvfb xauth xdotool imagemagick)
+bench_pkgs=(xvfb xauth xdotool imagemagick)
+package_pkgs=(dpkg-dev)
 
 wanted=("${build_pkgs[@]}")
 case "${1:-build}" in
   build) ;;
   test) wanted+=("${test_pkgs[@]}") ;;
   bench) wanted+=("${bench_pkgs[@]}") ;;
-  *) echo "usage: $0 build|test|bench" >&2; exit 2 ;;
+  package) wanted+=("${package_pkgs[@]}") ;;
+  *) echo "usage: $0 build|test|bench|package" >&2; exit 2 ;;
 esac
 
 missing=()
