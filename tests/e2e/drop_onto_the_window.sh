@@ -54,7 +54,7 @@ saved_list() {
   cat "$work/saved.txt"
 }
 
-start_display
+open_display
 mkdir -p "$HOME/.local/share" "$work/trip" "$work/more"
 for name in IMG_10.JPG IMG_9.jpg IMG_1.png; do convert -size 64x48 xc:red "$work/trip/$name"; done
 echo "not a photo" > "$work/trip/notes.txt"

@@ -25,7 +25,7 @@ answer_dialog() {
   focus "$caption"
 }
 
-start_display
+open_display
 
 unset XDG_CONFIG_HOME XDG_DATA_HOME
 mkdir -p "$HOME/.local/share/applications" "$HOME/.config" "$work/fotos"

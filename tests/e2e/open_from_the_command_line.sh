@@ -10,7 +10,7 @@ desktop_entry=$2
 caption='^Dax Photo Zazoruv$'
 
 failure_shot=dax-e2e-command-line-failure.png
-display_base=350
+display_base=370
 source "$(dirname "$0")/session.sh"
 
 # --help and --version print on standard output and end at once, with no display to open a window on.
@@ -29,7 +29,7 @@ env -u DISPLAY LC_ALL=C.UTF-8 "$program" --frobnicate >"$work/out" 2>"$work/err"
 grep -q -- '--frobnicate' "$work/err" || fail "the complaint does not name the option: $(cat "$work/err")"
 grep -q -- '--help' "$work/err" || fail "the complaint does not point at --help: $(cat "$work/err")"
 
-start_display
+open_display
 mkdir -p "$HOME/.local/share" "$work/fotos/trip" "$work/fotos/trip/later" "$work/bin"
 convert -size 64x48 xc:red "$work/fotos/single.png"
 convert -size 64x48 xc:green "$work/fotos/trip/IMG_10.jpg"

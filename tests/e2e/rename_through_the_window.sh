@@ -11,7 +11,7 @@ display_base=310
 source "$(dirname "$0")/session.sh"
 files_are() { [ "$(cd "$work/fotos" && LC_ALL=C ls | tr '\n' ' ')" = "$1" ]; }
 
-start_display
+open_display
 
 mkdir -p "$HOME/.local/share" "$work/fotos"
 convert -size 64x48 xc:red "$work/fotos/IMG_0001.JPG"

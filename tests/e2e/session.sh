@@ -1,61 +1,75 @@
 # What every end-to-end script needs: a scratch folder, a virtual display and a home of its own,
-# bounded waits, and a clean end whatever happens. Sourced after setting failure_shot, the name of
-# the screenshot kept on failure in $TMPDIR.
+# waits bounded by the clock, and a clean end whatever happens. Sourced after setting failure_shot,
+# the name of the screenshot kept on failure in the folder the test runs in, and display_base.
+source "$(dirname "${BASH_SOURCE[0]}")/../display.sh"
 work=$(mktemp -d /tmp/dax-e2e-XXXXXX)
 pid=
 source_pid=
-xvfb=
 finish() {
-  for started in $source_pid $pid $xvfb; do kill "$started" 2>/dev/null || true; wait "$started" 2>/dev/null || true; done
+  for started in $source_pid $pid; do kill "$started" 2>/dev/null || true; wait "$started" 2>/dev/null || true; done
+  stop_display
   rm -rf "$work"
 }
 trap finish EXIT
 
-# On failure the screen is kept for a look.
+# On failure, what the screen showed: a screenshot, the windows with their names and which one has
+# the keyboard, and what the program wrote to its error output.
 fail() {
   echo "FAIL: $*" >&2
-  import -window root "${TMPDIR:-/tmp}/${failure_shot:-dax-e2e-failure.png}" 2>/dev/null || true
-  cat "$work/stderr" >&2 2>/dev/null || true
+  if [ -n "${DISPLAY:-}" ] && [ -n "$xvfb" ]; then
+    local shot="$PWD/${failure_shot:-dax-e2e-failure.png}"
+    if import -window root "$shot" 2>/dev/null; then echo "screenshot: $shot" >&2; fi
+    echo "windows on the screen:" >&2
+    xwininfo -root -tree 2>/dev/null | grep -E '^ +0x[0-9a-f]+ "' >&2 || true
+    echo "keyboard focus: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo none)" >&2
+  fi
+  if [ -s "$work/stderr" ]; then
+    echo "the program's error output:" >&2
+    cat "$work/stderr" >&2
+  fi
   exit 1
 }
 
-# Polls, a bounded number of times (up to half a minute on a busy machine), until the command succeeds.
+# Polls until the command succeeds, for up to a minute of the clock however busy the machine is.
 wait_until() {
   local what=$1; shift
-  for _ in $(seq 600); do
-    if "$@"; then return 0; fi
+  local deadline=$((SECONDS + 60))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "timed out waiting for $what"
     sleep 0.05
   done
-  fail "timed out waiting for $what"
 }
 visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
 count_windows() { [ "$(visible_windows "$1" | wc -l)" -eq "$2" ]; }
 has_window() { [ -n "$(visible_windows "$1")" ]; }
 no_window() { [ -z "$(visible_windows "$1")" ]; }
-focus() { xdotool windowfocus --sync "$(visible_windows "$1" | head -1)"; }
 
-# Each script keeps to its own range of display numbers (display_base, set before sourcing; the
-# window tests and the package test start theirs at 200 and 250), so tests run side by side never
-# meet, and a server still shutting down never removes the socket of a new one that took the
-# number it had just freed. A home of its own keeps the file chooser's recent files untouched.
-start_display() {
-  local n
-  for n in $(seq "${display_base:-300}" $((${display_base:-300} + 15))); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp 2> /dev/null &
-    xvfb=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 200); do
-      kill -0 "$xvfb" 2>/dev/null || break
-      if xdotool getdisplaygeometry > /dev/null 2>&1; then
-        export HOME="$work/home"
-        return 0
-      fi
-      sleep 0.05
-    done
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    xvfb=
-  done
-  fail "no virtual display could be started"
+# The time of the last key or click the window's program has handled: GTK stamps it on the window
+# (with no window manager, on the window itself) as it handles each one.
+handled_time() { xprop -id "$1" _NET_WM_USER_TIME 2>/dev/null || true; }
+# Presses Shift, which nothing here uses, and tells whether the program has handled a key since.
+handled_a_key_since() {
+  xdotool key shift
+  [ "$(handled_time "$1")" != "$2" ]
+}
+
+# Gives the keyboard to the window with this name, and returns once its program has taken notice.
+# Keys sent before it has are not lost, but the program looks at the keyboard when the focus comes
+# and would take an Enter being pressed at that moment for one held down since before; so a key it
+# has handled after the focus came is waited for.
+focus() {
+  local window
+  window=$(visible_windows "$1" | head -1)
+  [ -n "$window" ] || fail "no window named $1 to give the keyboard to"
+  xdotool windowfocus --sync "$window"
+  local before
+  before=$(handled_time "$window")
+  wait_until "the window $1 to handle a key" handled_a_key_since "$window" "$before"
+}
+
+# A display of the script's own, from the range of numbers it keeps to (display_base, set before
+# sourcing), and a home of its own, which keeps the file chooser's recent files untouched.
+open_display() {
+  start_display "$display_base" || fail "no virtual display could be started"
+  export HOME="$work/home"
 }

@@ -16,8 +16,16 @@ expected_files=(
     share/doc/dax-photo-zazoruv/changelog.gz
 )
 
+# On a display, the failure report says what it showed: a screenshot and the windows by name.
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        if import -window root "$PWD/package-failure.png" 2>/dev/null; then
+            echo "screenshot: $PWD/package-failure.png" >&2
+        fi
+        echo "windows on the screen:" >&2
+        xwininfo -root -tree 2>/dev/null | grep -E '^ +0x[0-9a-f]+ "' >&2 || true
+    fi
     exit 1
 }
 

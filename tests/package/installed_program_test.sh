@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the installed program under a window manager on the current X display, checks that its
 # window comes up with the program icon, closes it as a user would and checks it ends cleanly.
-# Usage (under xvfb-run): installed_program_test.sh BUILD_DIR
+# Usage (on a display of its own: tests/on_display.sh): installed_program_test.sh BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 

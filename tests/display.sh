@@ -1,0 +1,36 @@
+# A virtual X display of the caller's own, for tests run side by side with others on one machine
+# (other build trees' tests among them). Sourced; start_display sets DISPLAY and xvfb, the server's
+# process id, and stop_display ends it.
+#
+# Each caller keeps to its own range of display numbers (the window tests from 200, the package test
+# from 250, the end-to-end scripts from 310, 330, 350 and 370), so a server still shutting down never
+# removes the socket of a new one that took the number it had just freed. A number is ours only when
+# its lock file names our server: two tests that found the same number free at the same moment
+# would otherwise both take the one server that won it.
+xvfb=
+start_display() {
+  local first=$1 n
+  for n in $(seq "$first" $((first + 15))); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp 2> /dev/null &
+    xvfb=$!
+    local deadline=$((SECONDS + 60))
+    while kill -0 "$xvfb" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+      if [ "$({ tr -d ' \n' < "/tmp/.X$n-lock"; } 2>/dev/null)" = "$xvfb" ] &&
+         DISPLAY=":$n" xdotool getdisplaygeometry > /dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.05
+    done
+    stop_display
+  done
+  echo "no virtual display could be started from :$first on" >&2
+  return 1
+}
+stop_display() {
+  [ -n "$xvfb" ] || return 0
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=
+}
