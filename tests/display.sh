@@ -1,6 +1,6 @@
 # A virtual X display of the caller's own, for tests run side by side with others on one machine
 # (other build trees' tests among them). Sourced; start_display sets DISPLAY and xvfb, the server's
-# process id, and stop_display ends it.
+# process id, and stop_display ends it. The server's messages go to xvfb_log when it is set.
 #
 # Each caller keeps to its own range of display numbers (the window tests from 200, the package test
 # from 250, the end-to-end scripts from 310, 330, 350 and 370), so a server still shutting down never
@@ -12,7 +12,9 @@ start_display() {
   local first=$1 n
   for n in $(seq "$first" $((first + 15))); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp 2> /dev/null &
+    # Without -noreset the server starts over when its last client leaves: the probe below is
+    # often the last, and a program connecting while it starts over finds no display.
+    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp -noreset 2> "${xvfb_log:-/dev/null}" &
     xvfb=$!
     local deadline=$((SECONDS + 60))
     while kill -0 "$xvfb" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
@@ -27,6 +29,12 @@ start_display() {
   done
   echo "no virtual display could be started from :$first on" >&2
   return 1
+}
+# One line on the display's state, for failure reports.
+display_state() {
+  local alive=gone
+  [ -n "$xvfb" ] && kill -0 "$xvfb" 2>/dev/null && alive=running
+  echo "display ${DISPLAY:-none}: server $xvfb $alive, lock names $({ tr -d ' \n' < "/tmp/.X${DISPLAY#:}-lock"; } 2>/dev/null || echo nobody)"
 }
 stop_display() {
   [ -n "$xvfb" ] || return 0

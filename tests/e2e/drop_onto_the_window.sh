@@ -61,9 +61,7 @@ echo "not a photo" > "$work/trip/notes.txt"
 convert -size 64x48 xc:blue "$work/more/beach.png"
 convert -size 64x48 xc:green "$work/more/sea.jpg"
 
-"$program" 2> "$work/stderr" &
-pid=$!
-wait_until "the main window" count_windows "$caption" 1
+start_program
 
 # Onto the list box (right side of the window), a folder and a photo from elsewhere.
 drag_to copy 760 200 "$(uri "$work/trip")" "$(uri "$work/more/beach.png")"

@@ -45,9 +45,7 @@ for n in 1 2 3 4; do convert -size 64x48 "xc:rgb($((n * 60)),80,120)" "$work/fot
 printf '%s\n' "$work/fotos/IMG_0001.png" "$work/fotos/IMG_0002.png" "$work/fotos/IMG_0003.png" \
   "$work/fotos/IMG_0004.png" > "$work/list.txt"
 
-"$program" 2> "$work/stderr" &
-pid=$!
-wait_until "the main window" count_windows "$caption" 1
+start_program
 focus "$caption"
 
 # Ctrl+O opens "Add images"; Escape leaves it with nothing added.

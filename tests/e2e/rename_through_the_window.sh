@@ -19,9 +19,7 @@ convert -size 48x64 xc:green "$work/fotos/IMG_0002.png"
 convert -size 64x48 xc:blue "$work/fotos/IMG_0003.png"
 printf '%s\n' "$work/fotos/IMG_0001.JPG" "$work/fotos/IMG_0002.png" "$work/fotos/IMG_0003.png" > "$work/list.txt"
 
-"$program" 2> "$work/stderr" &
-pid=$!
-wait_until "the main window" count_windows "$caption" 1
+start_program
 focus "$caption"
 
 # List > Load list... from the keyboard: F10 opens the menu bar on "List".

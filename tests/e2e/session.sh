@@ -3,6 +3,7 @@
 # the name of the screenshot kept on failure in the folder the test runs in, and display_base.
 source "$(dirname "${BASH_SOURCE[0]}")/../display.sh"
 work=$(mktemp -d /tmp/dax-e2e-XXXXXX)
+xvfb_log=$work/xvfb.log
 pid=
 source_pid=
 finish() {
@@ -22,6 +23,11 @@ fail() {
     echo "windows on the screen:" >&2
     xwininfo -root -tree 2>/dev/null | grep -E '^ +0x[0-9a-f]+ "' >&2 || true
     echo "keyboard focus: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo none)" >&2
+    display_state >&2
+    if [ -s "$xvfb_log" ]; then
+      echo "the display server's messages:" >&2
+      cat "$xvfb_log" >&2
+    fi
   fi
   if [ -s "$work/stderr" ]; then
     echo "the program's error output:" >&2
@@ -43,6 +49,18 @@ visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true
 count_windows() { [ "$(visible_windows "$1" | wc -l)" -eq "$2" ]; }
 has_window() { [ -n "$(visible_windows "$1")" ]; }
 no_window() { [ -z "$(visible_windows "$1")" ]; }
+
+# Starts the program (the script's $program) with its error output kept, and waits for its main
+# window ($caption); a program that ends instead fails the test at once.
+start_program() {
+  "$program" 2> "$work/stderr" &
+  pid=$!
+  wait_until "the main window" main_window_shown
+}
+main_window_shown() {
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before showing its window"
+  count_windows "$caption" 1
+}
 
 # The time of the last key or click the window's program has handled: GTK stamps it on the window
 # (with no window manager, on the window itself) as it handles each one.
