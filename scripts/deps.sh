@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh build|test|bench|package
 set -euo pipefail
 
-build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev gettext)
+build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev gettext libpng-dev)
 test_pkgs=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick metacity
            clang libclang-rt-14-dev clang-tidy cppcheck dosfstools mtools exfat-fuse exfatprogs
            desktop-file-utils appstream dpkg-dev fakeroot lintian man-db locales libglib2.0-bin)

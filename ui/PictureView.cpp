@@ -3,8 +3,7 @@
 #include <gdk/gdk.h>
 
 #include <algorithm>
-#include <future>
-#include <optional>
+#include <chrono>
 #include <stdexcept>
 
 #include "DisplayText.h"
@@ -28,7 +27,8 @@ const char* const kInstructionsDescription = core::tr_mark(
 
 }  // namespace
 
-PictureView::PictureView() {
+PictureView::PictureView() : m_reader([this] { m_arrived.emit(); }) {
+    m_arrived.connect(sigc::mem_fun(*this, &PictureView::take_what_arrived));
     get_accessible()->set_name(core::tr("Photo"));
     show_instructions();
 }
@@ -38,162 +38,246 @@ Fit PictureView::current_fit() const {
     return {{area.get_width(), area.get_height()}, m_proportional, m_stretch};
 }
 
+bool PictureView::too_small(const Picture& picture) const {
+    if (!picture.pixels) return false;
+    return !decoded_covers(size_of(picture.pixels), picture.natural, current_fit().placed(picture.natural));
+}
+
 void PictureView::load(const std::string& path) {
-    const std::string reader = reader_for(path);
-    const Fit fit = current_fit();
+    std::string reader;
+    try {
+        reader = reader_for(path);
+        if (std::exception_ptr failure = m_reader.failure(path)) std::rethrow_exception(failure);
+    } catch (...) {
+        // The picture waited for until now is no longer wanted, and this one cannot come.
+        stop_waiting();
+        ask_reader();
+        throw;
+    }
     std::optional<DecodedPicture> ready;
-    if (m_prefetch_enabled) ready = m_prefetcher.take(path, fit);
-    show_picture(ready ? std::move(*ready) : decode_picture(path, reader, fit), path, reader);
+    if (m_prefetch_enabled) ready = m_reader.take(path, current_fit());
+    if (ready) {
+        m_waiting = {};
+        m_before = {};
+        show({std::move(ready->pixels), ready->natural, path, reader});
+    } else {
+        if (m_waiting.path.empty() && !m_showing_preview) m_before = m_shown;
+        m_waiting = {path, reader};
+        const std::optional<DecodedPicture> preview = m_reader.preview(path);
+        show(preview ? Picture{preview->pixels, preview->natural, path, reader} : Picture{}, preview.has_value());
+    }
+    ask_reader();
+}
+
+void PictureView::stop_waiting() {
+    if (m_waiting.path.empty()) return;
+    m_waiting = {};
+    show(std::move(m_before));
+    m_before = {};
 }
 
 void PictureView::prefetch(const std::vector<std::string>& paths) {
     m_prefetch_paths = paths;
-    ask_prefetcher();
+    ask_reader();
 }
 
 void PictureView::set_prefetch_enabled(bool on) {
     m_prefetch_enabled = on;
-    ask_prefetcher();
+    ask_reader();
 }
 
-void PictureView::ask_prefetcher() {
-    std::vector<Prefetcher::Job> jobs;
+void PictureView::ask_reader() {
+    std::vector<PictureReader::Job> jobs;
+    if (!m_waiting.path.empty()) {
+        jobs.push_back({m_waiting.path, m_waiting.reader, true});
+    } else if (!m_shown.path.empty() && too_small(m_shown)) {
+        // The view grew past what was read: read it again, and meanwhile scale up what there is.
+        jobs.push_back({m_shown.path, m_shown.reader, true});
+    }
     if (m_prefetch_enabled) {
         for (const std::string& path : m_prefetch_paths) {
+            if (!jobs.empty() && jobs.front().path == path) continue;
             try {
-                jobs.push_back({path, reader_for(path)});
+                jobs.push_back({path, reader_for(path), false});
             } catch (const std::runtime_error&) {
                 // No reader for it: showing it will say so.
             }
         }
     }
-    m_prefetcher.want(std::move(jobs), current_fit());
+    m_reader.want(std::move(jobs), current_fit());
+}
+
+void PictureView::take_what_arrived() {
+    settle_instructions(false);
+    const Fit fit = current_fit();
+    if (!m_waiting.path.empty()) {
+        const Waiting waiting = m_waiting;
+        if (std::optional<DecodedPicture> picture = m_reader.take(waiting.path, fit)) {
+            m_waiting = {};
+            m_before = {};
+            show({std::move(picture->pixels), picture->natural, waiting.path, waiting.reader});
+            ask_reader();
+            paint_now();
+        } else if (std::exception_ptr failure = m_reader.failure(waiting.path)) {
+            stop_waiting();
+            ask_reader();
+            paint_now();
+            std::rethrow_exception(failure);
+        } else if (!m_showing_preview) {
+            if (std::optional<DecodedPicture> preview = m_reader.preview(waiting.path)) {
+                show({std::move(preview->pixels), preview->natural, waiting.path, waiting.reader}, true);
+                paint_now();
+            }
+        }
+    } else if (!m_shown.path.empty() && too_small(m_shown)) {
+        // Read again for a larger view. A file that changed meanwhile holds another picture; the view
+        // keeps drawing the one it has, and the change belongs to the next load, not to a resize.
+        const std::optional<DecodedPicture> larger = m_reader.take(m_shown.path, fit);
+        if (larger && larger->natural == m_shown.natural) {
+            m_shown.pixels = larger->pixels;
+            m_scaled.reset();
+            ask_reader();
+            queue_draw();
+        }
+    }
+}
+
+void PictureView::wait_until_read() {
+    m_reader.wait_until_idle();
+    settle_instructions(true);
+    take_what_arrived();
 }
 
 void PictureView::on_size_allocate(Gtk::Allocation& allocation) {
     Gtk::DrawingArea::on_size_allocate(allocation);
-    // Photos read ahead for the old size may be too small for the new one.
-    if (!m_prefetch_paths.empty()) ask_prefetcher();
+    // Pictures read for the old size may be too small for the new one.
+    ask_reader();
 }
 
-void PictureView::clear() { show_picture({}, "", ""); }
+void PictureView::clear() {
+    m_waiting = {};
+    m_before = {};
+    show({});
+    ask_reader();
+}
 
 void PictureView::show_instructions() {
-    show_picture({}, "", "");
-    get_accessible()->set_description(core::tr(kInstructionsDescription));
+    m_waiting = {};
+    m_before = {};
+    show({nullptr, kInstructionsSize, "", "", true});
+    ask_reader();
     // The window opens with the copy drawn at the view's size: reading the large picture would take
-    // about as long as building the rest of the main window. That copy is read beside the window, in
-    // a thread of its own, and the first paint picks it up; the large one is read only when the view
-    // grows past it. The gtkmm wrapper made there is handed over whole, never used by two threads at once.
-    m_instructions = std::async(std::launch::async, []() -> PixbufPtr {
+    // about as long as building the rest of the main window. The large one is read only when the view
+    // grows past it.
+    m_large_instructions_asked = false;
+    read_instructions(kInstructionsAtViewSize);
+}
+
+void PictureView::read_instructions(const char* name) {
+    // Read beside the main loop, in a thread of its own. The gtkmm wrapper made there is handed over
+    // whole, never used by two threads at once.
+    if (m_instructions.valid()) m_instructions.wait();
+    m_instructions = std::async(std::launch::async, [this, name]() -> PixbufPtr {
+        PixbufPtr pixels;
         try {
-            const Glib::RefPtr<Gdk::Pixbuf> picture = load_resource_pixbuf(kInstructionsAtViewSize);
-            return adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(picture->gobj())));
+            const Glib::RefPtr<Gdk::Pixbuf> picture = load_resource_pixbuf(name);
+            pixels = adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(picture->gobj())));
         } catch (const Glib::Error&) {
             // Built into the program, it cannot be missing; a view left blank is the worst case.
         } catch (const std::exception&) {
         }
-        return {};
+        m_arrived.emit();
+        return pixels;
     });
 }
 
-void PictureView::settle_instructions() {
+void PictureView::settle_instructions(bool wait) {
     if (!m_instructions.valid()) return;
+    if (!wait && m_instructions.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     PixbufPtr pixels = m_instructions.get();
-    show_picture({std::move(pixels), kInstructionsSize}, "", "");
-    m_showing_instructions = true;
-    get_accessible()->set_description(core::tr(kInstructionsDescription));
+    if (!pixels) return;
+    // The copy counts only where the instruction picture is still shown, or comes back if a photo fails.
+    for (Picture* picture : {&m_shown, &m_before}) {
+        if (!picture->instructions || size_of(pixels).width <= size_of(picture->pixels).width) continue;
+        picture->pixels = pixels;
+        if (picture == &m_shown) {
+            m_scaled.reset();
+            queue_draw();
+        }
+    }
 }
 
 Size PictureView::picture_size() {
-    settle_instructions();
-    return m_natural;
+    settle_instructions(true);
+    return m_shown.natural;
 }
 
 Size PictureView::decoded_size() {
-    settle_instructions();
-    return size_of(m_decoded);
+    settle_instructions(true);
+    return size_of(m_shown.pixels);
 }
 
 Size PictureView::placed_size() {
-    settle_instructions();
-    return current_fit().placed(m_natural);
+    settle_instructions(true);
+    return current_fit().placed(m_shown.natural);
 }
 
-void PictureView::show_picture(DecodedPicture picture, const std::string& path, const std::string& reader) {
-    // Whatever comes now replaces the instruction picture, even one still being read.
-    if (m_instructions.valid()) m_instructions.wait();
-    m_instructions = {};
-    m_showing_instructions = false;
-    m_decoded = std::move(picture.pixels);
-    m_natural = m_decoded ? picture.natural : Size{};
+void PictureView::show(Picture picture, bool preview) {
+    m_shown = std::move(picture);
+    m_showing_preview = preview;
     m_scaled.reset();
-    m_shown_path = path;
-    m_reader = reader;
-    get_accessible()->set_description(path.empty() ? std::string() : valid_utf8(Glib::path_get_basename(path)));
+    get_accessible()->set_description(m_shown.instructions   ? core::tr(kInstructionsDescription)
+                                      : m_shown.path.empty() ? std::string()
+                                                             : valid_utf8(Glib::path_get_basename(m_shown.path)));
     queue_draw();
+}
+
+void PictureView::paint_now() {
+    // Painted before the next key is handled: what the user sees is what the keys act on.
+    queue_draw();
+    if (get_window()) get_window()->process_updates(false);
 }
 
 void PictureView::set_proportional(bool on) {
     m_proportional = on;
     queue_draw();
-    if (!m_prefetch_paths.empty()) ask_prefetcher();
+    ask_reader();
 }
 
 void PictureView::set_stretch(bool on) {
     m_stretch = on;
     queue_draw();
-    if (!m_prefetch_paths.empty()) ask_prefetcher();
-}
-
-void PictureView::decode_again_if_too_small(Size placed) {
-    if (decoded_covers(size_of(m_decoded), m_natural, placed)) return;
-    if (m_showing_instructions) {
-        if (auto large = load_resource_pixbuf(kInstructions)) {
-            m_decoded = adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(large->gobj())));
-            m_scaled.reset();
-        }
-        return;
-    }
-    if (m_shown_path.empty()) return;
-    // The view grew past what was read, or a mode now draws at natural size. If the file has become
-    // unreadable since it was shown, the view keeps drawing the pixels it has; the failure belongs
-    // to the next load, not to a paint.
-    try {
-        DecodedPicture again = decode_picture(m_shown_path, m_reader, current_fit());
-        if (again.pixels && again.natural == m_natural) {
-            m_decoded = std::move(again.pixels);
-            m_scaled.reset();
-        }
-    } catch (const Glib::Error&) {
-    }
+    ask_reader();
 }
 
 PixbufPtr PictureView::pixels_at(Size placed) {
-    if (size_of(m_decoded) == placed) {
+    if (size_of(m_shown.pixels) == placed) {
         m_scaled.reset();
-        return m_decoded;
+        return m_shown.pixels;
     }
     if (size_of(m_scaled) != placed) {
-        m_scaled =
-            adopt_pixbuf(gdk_pixbuf_scale_simple(m_decoded.get(), placed.width, placed.height, GDK_INTERP_BILINEAR));
+        m_scaled = adopt_pixbuf(
+            gdk_pixbuf_scale_simple(m_shown.pixels.get(), placed.width, placed.height, GDK_INTERP_BILINEAR));
     }
     return m_scaled;
 }
 
 bool PictureView::on_expose_event(GdkEventExpose* event) {
-    settle_instructions();
+    settle_instructions(false);
     draw(event->area);
     m_painted.emit();
     return true;
 }
 
 void PictureView::draw(const GdkRectangle& area) {
-    if (!m_decoded) return;
+    if (!m_shown.pixels) return;
     const Fit fit = current_fit();
-    const Size placed = fit.placed(m_natural);
+    const Size placed = fit.placed(m_shown.natural);
     if (placed.width <= 0 || placed.height <= 0) return;
-    decode_again_if_too_small(placed);
+    if (m_shown.instructions && too_small(m_shown) && !m_large_instructions_asked) {
+        m_large_instructions_asked = true;
+        read_instructions(kInstructions);
+    }
     const PixbufPtr pixels = pixels_at(placed);
     if (!pixels) return;
 

@@ -1,4 +1,9 @@
 // The picture view `img`: shows the instruction picture, then the selected photo fitted to the view.
+//
+// Every picture is read by the worker threads of a PictureReader; the main loop only draws what it
+// has. While the picture of the photo asked for is being read, the view shows the best it has for
+// that photo: the preview the file carries, else, when only the view's size changed, the old pixels
+// scaled, else the background.
 #pragma once
 
 #include <gtkmm.h>
@@ -8,8 +13,8 @@
 #include <vector>
 
 #include "PhotoDecoder.h"
+#include "PictureReader.h"
 #include "Placement.h"
-#include "Prefetcher.h"
 
 namespace ui {
 
@@ -17,18 +22,24 @@ class PictureView : public Gtk::DrawingArea {
 public:
     PictureView();
 
-    // Reads the file, with the reader its extension names, and shows it. Throws with a message a
-    // person understands ("Unknown picture extension", or the toolkit's own) and keeps the old picture.
-    // A photo read ahead by prefetch() is taken as it is when the file has not changed since.
+    // Shows the file's picture, read with the reader its extension names. A picture read ahead from
+    // the file as it is now is shown at once; otherwise the view shows its placeholder and the picture
+    // comes when a worker has read it. Throws at once, keeping the old picture, when no reader handles
+    // the file ("Unknown picture extension") or the file as it is now already failed to read. A failure
+    // found later is thrown from the main loop, where the application's failure report shows it, and
+    // brings back the picture shown before.
     void load(const std::string& path);
     // Starts reading these photos in the background, most likely next first, at the size the view
     // draws them; work for photos no longer named is dropped. Call it after each load with the
     // entries before and after the one shown. Paths no reader handles are left out.
     void prefetch(const std::vector<std::string>& paths);
-    // Off: every load reads its file on the spot (for benchmarks that measure the difference).
+    // Off: nothing is read ahead and every load reads its file anew (for benchmarks that measure the difference).
     void set_prefetch_enabled(bool on);
-    // Returns once the photos asked for have been read ahead (for tests and benchmarks).
-    void wait_until_prefetched() { m_prefetcher.wait_until_idle(); }
+    // Waits until every reading asked for has ended and takes what came, as the main loop would; a
+    // failure of the photo waited for is thrown from here (for tests and benchmarks).
+    void wait_until_read();
+    // Stand-ins for the decoders (tests); only before the first load.
+    void use_decoders(Decoders decoders) { m_reader.use_decoders(std::move(decoders)); }
     // Blank view.
     void clear();
     // The built-in instruction picture.
@@ -39,8 +50,15 @@ public:
     bool proportional() const { return m_proportional; }
     bool stretch() const { return m_stretch; }
 
-    // The path of the photo on screen; empty for the instruction picture or a blank view.
-    const std::string& shown_path() const { return m_shown_path; }
+    // The photo whose picture, or preview, is on screen; empty for the instruction picture, a blank
+    // view, and while the photo asked for shows only the background.
+    const std::string& shown_path() const { return m_shown.path; }
+    // Whether what is on screen is the file's preview, standing in until its picture is read.
+    bool showing_preview() const { return m_showing_preview; }
+    // The photo asked for whose picture is still being read; empty when none.
+    const std::string& waiting_path() const { return m_waiting.path; }
+    // True while the photo asked for shows nothing of itself, only the background.
+    bool showing_nothing_of_waited_photo() const { return !m_waiting.path.empty() && !m_showing_preview; }
     // The upright size of the whole picture on screen; 0 × 0 when blank. These three wait for the
     // instruction picture when it is still being read.
     Size picture_size();
@@ -52,30 +70,48 @@ public:
     sigc::signal<void>& signal_painted() { return m_painted; }
 
 private:
+    // A picture the view can draw, and what it is of.
+    struct Picture {
+        PixbufPtr pixels;  // upright, at the size it was read; null: the background
+        Size natural;      // the upright size of the whole picture
+        std::string path;  // empty for the instruction picture
+        std::string reader;
+        bool instructions = false;
+    };
+    struct Waiting {
+        std::string path;
+        std::string reader;
+    };
+
     bool on_expose_event(GdkEventExpose* event) override;
     void on_size_allocate(Gtk::Allocation& allocation) override;
     void draw(const GdkRectangle& area);
 
     Fit current_fit() const;
-    void show_picture(DecodedPicture picture, const std::string& path, const std::string& reader);
-    void decode_again_if_too_small(Size placed);
+    void show(Picture picture, bool preview = false);
+    void stop_waiting();
+    void paint_now();
+    void take_what_arrived();
+    void ask_reader();
+    bool too_small(const Picture& picture) const;
+    void read_instructions(const char* name);
+    void settle_instructions(bool wait);
     PixbufPtr pixels_at(Size placed);
-    void ask_prefetcher();
-    void settle_instructions();
 
-    PixbufPtr m_decoded;  // the picture at the size it was read, upright
-    Size m_natural;       // the upright size of the whole picture
-    PixbufPtr m_scaled;   // m_decoded brought to the size it was last drawn at, kept for the next paint
-    std::string m_shown_path;
-    std::string m_reader;                   // the reader of the shown photo, to read it again when the view grows
-    std::future<PixbufPtr> m_instructions;  // the instruction picture while it is being read
-    bool m_showing_instructions = false;
+    Glib::Dispatcher m_arrived;  // workers tell the main loop that something was read
+    Picture m_shown;
+    PixbufPtr m_scaled;  // m_shown's pixels brought to the size they were last drawn at, kept for the next paint
+    Picture m_before;    // shown before the photo waited for, brought back if it cannot be read
+    Waiting m_waiting;   // the photo asked for whose picture has not come yet
+    bool m_showing_preview = false;
+    std::future<PixbufPtr> m_instructions;  // a copy of the instruction picture while it is being read
+    bool m_large_instructions_asked = false;
     bool m_proportional = true;
     bool m_stretch = true;
     bool m_prefetch_enabled = true;
     std::vector<std::string> m_prefetch_paths;
     sigc::signal<void> m_painted;
-    Prefetcher m_prefetcher;
+    PictureReader m_reader;  // last: its workers stop before what they report to goes away
 };
 
 }  // namespace ui

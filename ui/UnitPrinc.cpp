@@ -258,9 +258,14 @@ void TfrmDaxRenomeia::type_into_name(char32_t character) {
 }
 
 void TfrmDaxRenomeia::btVaiClick() {
+    // A photo is renamed only once something of it is on screen: while its picture is still being
+    // read, Enter typed ahead would give it a name meant for a photo the user has not seen.
+    if (img.showing_nothing_of_waited_photo()) {
+        nome.error_bell();
+        return;
+    }
     renamer.btVaiClick();
-    // The next photo is painted before any key typed meanwhile is handled, so Enter only ever
-    // renames a photo that has been on screen.
+    // The next photo, or what stands in for it, is painted before any key typed meanwhile is handled.
     if (img.get_window()) img.get_window()->process_updates(true);
 }
 void TfrmDaxRenomeia::btPrevClick() { renamer.VaiPraFoto(-1, false); }

@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, DroppedPhotosAreAddedAsAddImagesAddsThem) {
     drop_onto(window, {uri_of(folder / "trip"), uri_of(b), uri_of(a), uri_of(folder / "notes.txt")});
     EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, c, d, b}));
     EXPECT_EQ(window.renamer.lista.ItemIndex(), 0);
-    EXPECT_EQ(window.img.shown_path(), a);
+    EXPECT_EQ(shown_photo(), a);
     EXPECT_EQ(window.nome.get_text(), "a");
     expect_list_mirrors_core();
     EXPECT_TRUE(window.boxes.empty());
@@ -99,7 +99,7 @@ TEST_F(MainWindowTest, ADropOfNothingUsableChangesNothing) {
     drop_onto(window, {uri_of(folder / "missing.png")});
     EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, b}));
     EXPECT_EQ(window.renamer.lista.ItemIndex(), 1);
-    EXPECT_EQ(window.img.shown_path(), b);
+    EXPECT_EQ(shown_photo(), b);
     EXPECT_EQ(window.nome.get_text(), "typed");
     EXPECT_TRUE(window.boxes.empty());
 }

@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheNameFieldAndShowInTheMenu) {
         window.nome.set_position(4);
         press_key(window.nome, c.shortcut.key, c.shortcut.modifiers);
         EXPECT_EQ(window.renamer.lista.ItemIndex(), c.shown);
-        EXPECT_EQ(window.img.shown_path(), window.renamer.lista.get(c.shown));
+        EXPECT_EQ(shown_photo(), window.renamer.lista.get(c.shown));
         // Ready for the name to be typed, as after a rename.
         EXPECT_TRUE(name_all_selected());
         EXPECT_TRUE(window.nome.is_focus());
@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, TheFieldsAndTheListKeepTheKeysTheyUse) {
     // In the list box Page Down goes a page down, not one photo on.
     press_key(window.lista, GDK_Page_Down);
     EXPECT_EQ(window.renamer.lista.ItemIndex(), 2);
-    EXPECT_EQ(window.img.shown_path(), c);
+    EXPECT_EQ(shown_photo(), c);
     EXPECT_TRUE(window.lista.is_focus());
 }
 
@@ -130,6 +130,7 @@ TEST_F(MainWindowTest, UndoTakesBackRenamesNewestFirstOnDiskAndInTheList) {
     EXPECT_EQ(shown_key(window.m_undo_rename_item), "Ctrl+Z");
 
     for (const char* name : {"beach", "beach", "sunset"}) {
+        look();
         window.nome.set_text(name);
         press_key(window.nome, GDK_Return);
         EXPECT_TRUE(window.m_undo_rename_item.is_sensitive());
@@ -147,7 +148,7 @@ TEST_F(MainWindowTest, UndoTakesBackRenamesNewestFirstOnDiskAndInTheList) {
         std::vector<std::string> expected;
         for (int i : step.entries) expected.push_back(paths[static_cast<std::size_t>(i)]);
         EXPECT_EQ(window.renamer.lista.entries(), expected);
-        EXPECT_EQ(window.img.shown_path(), expected[static_cast<std::size_t>(step.shown)]);
+        EXPECT_EQ(shown_photo(), expected[static_cast<std::size_t>(step.shown)]);
         EXPECT_EQ(window.nome.get_text(), core::base_name(expected[static_cast<std::size_t>(step.shown)]));
         EXPECT_TRUE(name_all_selected());
         EXPECT_TRUE(window.nome.is_focus());
@@ -167,6 +168,7 @@ TEST_F(MainWindowTest, UndoTakesBackRenamesNewestFirstOnDiskAndInTheList) {
 TEST_F(MainWindowTest, UndoIsRefusedWhenTheOldNameIsTakenAndNothingChanges) {
     const std::string a = photo("a.png"), b = photo("b.png");
     window.renamer.add_images({a, b});
+    look();
     window.nome.set_text("beach");
     press_key(window.nome, GDK_Return);
     photo("a.png", 0xff0000ff);
@@ -178,6 +180,6 @@ TEST_F(MainWindowTest, UndoIsRefusedWhenTheOldNameIsTakenAndNothingChanges) {
     EXPECT_NE(window.boxes[0].text.find(a), std::string::npos) << window.boxes[0].text;
     EXPECT_EQ(folder.contents(), on_disk);
     EXPECT_EQ(window.renamer.lista.entries(), std::vector<std::string>{b});
-    EXPECT_EQ(window.img.shown_path(), b);
+    EXPECT_EQ(shown_photo(), b);
     EXPECT_TRUE(window.m_undo_rename_item.is_sensitive());
 }

@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, CancelledDialogsChangeNothing) {
         ASSERT_EQ(window.dialogs_run, std::vector<Gtk::FileChooserDialog*>{c.dialog});
         EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, b}));
         EXPECT_EQ(window.renamer.lista.ItemIndex(), 1);
-        EXPECT_EQ(window.img.shown_path(), b);
+        EXPECT_EQ(shown_photo(), b);
         EXPECT_EQ(window.nome.get_text(), "typed");
         EXPECT_EQ(window.txtPrefixo.get_text(), "p-");
         EXPECT_EQ(folder.contents(), files);
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, LoadingAListShowsItsFirstEntry) {
     window.MenuItem16Click();
     EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{b, a}));
     EXPECT_EQ(window.nome.get_text(), "b");
-    EXPECT_EQ(window.img.shown_path(), b);
+    EXPECT_EQ(shown_photo(), b);
     expect_list_mirrors_core();
 
     // A list file that cannot be read goes to the failure report and leaves the list alone.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MainLoop.h"
 #include "TempFolder.h"
 #include "core/PosixFileSystem.h"
 #include "ui/FailureReport.h"
@@ -113,6 +114,18 @@ protected:
         ASSERT_EQ(window.lista.row_count(), list.count());
         for (int i = 0; i < list.count(); ++i) EXPECT_EQ(window.lista.row_text(i), list.get(i)) << "row " << i;
         EXPECT_EQ(window.lista.selected_row(), list.ItemIndex());
+    }
+
+    // Waits, as a user looks at the screen, until the photo asked for is on screen or has failed to read.
+    void look() {
+        EXPECT_TRUE(run_until([&] { return window.img.waiting_path().empty(); }));
+        pump();
+    }
+
+    // The photo on screen, once its picture has come.
+    std::string shown_photo() {
+        look();
+        return window.img.shown_path();
     }
 
     // Whether the name field's whole text is selected.

@@ -8,6 +8,7 @@ TEST_F(MainWindowTest, EnterInTheNameRenamesAndBringsUpTheNextPhotoReadyToType) 
     window.dialog_answers.push_back({a, b, c});
     window.btVai1.clicked();
     ASSERT_EQ(window.nome.get_text(), "a");
+    look();
 
     struct Step {
         guint key;
@@ -22,7 +23,7 @@ TEST_F(MainWindowTest, EnterInTheNameRenamesAndBringsUpTheNextPhotoReadyToType) 
         EXPECT_EQ(window.nome.get_text(), step.next_name);
         EXPECT_TRUE(name_all_selected());
         EXPECT_TRUE(window.nome.is_focus());
-        EXPECT_EQ(window.img.shown_path(), folder / (std::string(step.next_name) + ".jpg"));
+        EXPECT_EQ(shown_photo(), folder / (std::string(step.next_name) + ".jpg"));
         expect_list_mirrors_core();
     }
     EXPECT_EQ(window.extensao.get_text(), ".jpg");
@@ -38,7 +39,7 @@ TEST_F(MainWindowTest, EnterInTheNameRenamesAndBringsUpTheNextPhotoReadyToType) 
     EXPECT_EQ(window.boxes[0].caption, "Dax Photo Zazoruv");
     EXPECT_EQ(window.boxes[0].flags, core::MB_NOICON);
     EXPECT_EQ(window.nome.get_text(), "");
-    EXPECT_EQ(window.img.shown_path(), "");
+    EXPECT_EQ(shown_photo(), "");
     expect_list_mirrors_core();
 }
 
@@ -96,7 +97,7 @@ TEST_F(MainWindowTest, ArrowKeysAndClicksInTheListShowEachEntry) {
         SCOPED_TRACE(move.shown);
         press_key(window.lista, move.key);
         EXPECT_EQ(window.renamer.lista.ItemIndex(), move.shown);
-        EXPECT_EQ(window.img.shown_path(), paths[move.shown]);
+        EXPECT_EQ(shown_photo(), paths[move.shown]);
         EXPECT_EQ(window.nome.get_text(), core::base_name(paths[move.shown]));
         EXPECT_EQ(window.extensao.get_text(), core::extension(paths[move.shown]));
         EXPECT_EQ(window.renamer.ArquivoAtual, paths[move.shown]);
@@ -120,7 +121,7 @@ TEST_F(MainWindowTest, ArrowKeysAndClicksInTheListShowEachEntry) {
         gdk_event_free(event);
         pump();
     }
-    EXPECT_EQ(window.img.shown_path(), paths[2]);
+    EXPECT_EQ(shown_photo(), paths[2]);
     EXPECT_EQ(window.nome.get_text(), "c");
     expect_list_mirrors_core();
 }
@@ -150,7 +151,7 @@ TEST_F(MainWindowTest, ProgramMadeChangesToTheListDoNotShowAnEntry) {
     expect_list_mirrors_core();
 
     EXPECT_EQ(window.nome.get_text(), "typed");
-    EXPECT_EQ(window.img.shown_path(), a);
+    EXPECT_EQ(shown_photo(), a);
     EXPECT_EQ(window.renamer.ArquivoAtual, a);
 }
 
@@ -166,7 +167,9 @@ TEST_F(MainWindowTest, ListRowsShowValidShortenedTextWhileTheCoreKeepsTheBytes) 
 
     // The name field shows the base name made valid, and gives back the exact bytes unless edited.
     window.renamer.lista.SetItemIndex(0);
-    EXPECT_ANY_THROW(window.renamer.listaClick());
+    window.renamer.listaClick();
+    look();
+    EXPECT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.nome.get_text(), "caf\uFFFD");
     EXPECT_EQ(window.typed_name().name, "caf\xe9");
 }
@@ -198,6 +201,7 @@ TEST_F(MainWindowTest, APictureThatFailsShowsOpsWithTheFieldsFilled) {
     const std::string broken = folder.write("broken.jpg", "not a picture");
     const std::string notes = folder.write("notes.txt", "a text file");
     window.renamer.add_images({good, broken, notes});
+    look();
 
     struct Case {
         const char* name;
@@ -209,6 +213,7 @@ TEST_F(MainWindowTest, APictureThatFailsShowsOpsWithTheFieldsFilled) {
         SCOPED_TRACE(c.name);
         window.boxes.clear();
         window.btNext.clicked();
+        look();
         ASSERT_EQ(window.boxes.size(), 1u);
         EXPECT_EQ(window.boxes[0].caption, "Ops...");
         EXPECT_EQ(window.boxes[0].flags, core::MB_ICONERROR);
@@ -218,7 +223,7 @@ TEST_F(MainWindowTest, APictureThatFailsShowsOpsWithTheFieldsFilled) {
             EXPECT_FALSE(window.boxes[0].text.empty());
         EXPECT_EQ(window.nome.get_text(), c.name);
         EXPECT_EQ(window.extensao.get_text(), c.extension);
-        EXPECT_EQ(window.img.shown_path(), good);
+        EXPECT_EQ(shown_photo(), good);
         expect_list_mirrors_core();
     }
 }

@@ -30,6 +30,7 @@ Photo write_photo(const TempFolder& folder, const std::string& name, int index) 
 }
 
 void expect_shown(ViewWindow& window, const Photo& photo) {
+    window.view.wait_until_read();
     EXPECT_EQ(window.view.shown_path(), photo.path);
     EXPECT_EQ(text(window.view.picture_size()), text({photo.width, photo.height}));
     window.repaint();
@@ -69,9 +70,9 @@ TEST(PictureViewPrefetch, ShowsAFileAsItIsNowEvenWhenItWasReadAhead) {
         TempFolder folder;
         const std::string path = save(solid(300, 200, kRed), folder / "photo.bmp", "bmp");
         window.view.prefetch({path});
-        window.view.wait_until_prefetched();
+        window.view.wait_until_read();
         c.change(folder, path);
-        window.view.load(path);
+        window.load_and_wait(path);
         expect_shown(window, {path, c.colour, c.width, c.height});
     }
 }
@@ -81,11 +82,11 @@ TEST(PictureViewPrefetch, AFailureReadAheadFailsTheSameWhenShown) {
     const Photo shown = write_photo(folder, "shown.jpg", 0);
     const std::string broken = folder.write("broken.jpg", "not a picture");
     ViewWindow window;
-    window.view.load(shown.path);
+    window.load_and_wait(shown.path);
     window.view.prefetch({broken});
-    window.view.wait_until_prefetched();
+    window.view.wait_until_read();
     try {
-        window.view.load(broken);
+        window.load_and_wait(broken);
         ADD_FAILURE() << "a broken file was shown";
     } catch (const Glib::Error& e) {
         EXPECT_EQ(e.what(), "Error interpreting JPEG image file (Not a JPEG file: starts with 0x6e 0x6f)");
@@ -145,7 +146,7 @@ TEST(PictureViewPrefetch, TheSelectedEntryIsShownThroughRenamesStepsClearingAndN
         auto step = [&](const char* what, const std::function<void()>& action, const Photo& expected) {
             SCOPED_TRACE(what);
             action();
-            if (let_prefetch_finish) window.view.wait_until_prefetched();
+            if (let_prefetch_finish) window.view.wait_until_read();
             EXPECT_EQ(renamer.lista.get(renamer.lista.ItemIndex()), expected.path);
             expect_shown(window, expected);
         };
@@ -189,10 +190,10 @@ TEST(PictureViewPrefetch, ReadsAheadAtTheSizeTheViewHasWhenShown) {
     const std::string path = save(halves(1600, 1200, kRed, kBlue), folder / "big.jpg", "jpeg");
     ViewWindow window;
     window.view.prefetch({path});
-    window.view.wait_until_prefetched();
+    window.view.wait_until_read();
     // Read ahead at 649 × 486; the view then grows, so that copy is too small to be used.
     window.resize_and_wait(1000, 800);
-    window.view.load(path);
+    window.load_and_wait(path);
     EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
     window.repaint();
     EXPECT_TRUE(near(window.pixel(999, 749), kBlue));

@@ -26,12 +26,12 @@ TEST(PictureView, FailedLoadsSayWhyAndKeepThePictureOnScreen) {
         {"empty file", folder.write("empty.bmp", ""), "contains no data", false},
     };
     ViewWindow window;
-    window.view.load(shown);
+    window.load_and_wait(shown);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string message = "(nothing thrown)";
         try {
-            window.view.load(c.path);
+            window.load_and_wait(c.path);
         } catch (const std::exception& e) {
             message = e.what();
         } catch (const Glib::Error& e) {
@@ -64,7 +64,7 @@ TEST(PictureView, ReadsEveryFormatByExtensionWithoutRegardToCase) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = save(solid(24, 16, kBlue), folder / c.name, c.type);
-        window.view.load(path);
+        window.load_and_wait(path);
         EXPECT_EQ(window.view.shown_path(), path);
         EXPECT_EQ(text(window.view.picture_size()), "24x16");
     }
@@ -95,7 +95,7 @@ TEST(PictureView, DrawsWhereThePlacementSaysForEachOption) {
         SCOPED_TRACE(c.what);
         window.view.set_proportional(c.proportional);
         window.view.set_stretch(c.stretch);
-        window.view.load(c.path);
+        window.load_and_wait(c.path);
         window.repaint();
         EXPECT_TRUE(near(window.pixel(0, 0), kGreen));
         EXPECT_TRUE(near(window.pixel(c.width - 1, c.height - 1), kGreen));
@@ -119,7 +119,7 @@ TEST(PictureView, TurnsPhotosUprightAsTheirExifSays) {
     // that may be decoded.
     const std::string photo = save_jpeg_with_orientation(halves(400, 200, kRed, kBlue), folder / "turned.jpg", 6);
     ViewWindow window(200, 150);
-    window.view.load(photo);
+    window.load_and_wait(photo);
     window.repaint();
     EXPECT_EQ(text(window.view.picture_size()), "200x400");
     EXPECT_EQ(text(window.view.placed_size()), "75x150");
@@ -132,7 +132,7 @@ TEST(PictureView, DecodesAgainOnlyWhenTheViewGrowsPastWhatWasRead) {
     TempFolder folder;
     const std::string photo = save(halves(1600, 1200, kRed, kBlue), folder / "photo.jpg", "jpeg");
     ViewWindow window;
-    window.view.load(photo);
+    window.load_and_wait(photo);
     window.repaint();
     EXPECT_EQ(text(window.view.decoded_size()), "649x486");
 
@@ -147,6 +147,7 @@ TEST(PictureView, DecodesAgainOnlyWhenTheViewGrowsPastWhatWasRead) {
     // Natural size needs every pixel.
     window.view.set_proportional(false);
     window.view.set_stretch(false);
+    window.view.wait_until_read();
     window.repaint();
     EXPECT_EQ(text(window.view.decoded_size()), "1600x1200");
 }

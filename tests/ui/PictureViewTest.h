@@ -92,11 +92,23 @@ public:
         EXPECT_TRUE(pump_until([&] { return paints > before; }));
     }
 
-    void resize_and_wait(int width, int height) {
+    // Shows the file and returns once its picture has come; a failure to read it is thrown from here.
+    void load_and_wait(const std::string& path) {
+        view.load(path);
+        view.wait_until_read();
+    }
+
+    // Returns once the view has its new size, whatever is still being read for it.
+    void resize_to(int width, int height) {
         resize(width, height);
         EXPECT_TRUE(pump_until([&] {
             return view.get_allocation().get_width() == width && view.get_allocation().get_height() == height;
         }));
+    }
+
+    void resize_and_wait(int width, int height) {
+        resize_to(width, height);
+        view.wait_until_read();
         repaint();
     }
 

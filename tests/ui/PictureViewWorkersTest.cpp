@@ -1,0 +1,107 @@
+// Pictures are read by worker threads: what the view shows while a photo is being read, and that a
+// picture coming late for a photo no longer wanted never reaches the screen.
+#include <memory>
+
+#include "HeldDecoder.h"
+#include "MainLoop.h"
+#include "PictureViewTest.h"
+#include "TempFolder.h"
+
+using namespace picture_test;
+
+namespace {
+
+constexpr guint32 kYellow = 0xffff00ff;
+
+// The background where no picture is drawn: below the instruction picture, which is 649 × 486 here.
+guint32 background_of(ViewWindow& window) { return window.pixel(648, 487); }
+
+}  // namespace
+
+TEST(PictureViewWorkers, APictureThatComesLateForAnotherPhotoIsNeverShown) {
+    struct Case {
+        const char* what;
+        bool still_read_ahead;  // the late photo is still wanted, as the one that can come next
+    };
+    for (const Case& c : {Case{"no longer wanted", false}, Case{"still read ahead", true}}) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string red = save(solid(400, 300, kRed), folder / "red.png", "png");
+        const std::string blue = save(solid(400, 300, kBlue), folder / "blue.png", "png");
+        const std::string green = save(solid(400, 300, kGreen), folder / "green.png", "png");
+        auto held = std::make_shared<HeldDecoder>();
+        ViewWindow window;
+        window.view.use_decoders(HeldDecoder::decoders(held));
+        const guint32 background = background_of(window);
+        held->release(red);
+        window.load_and_wait(red);
+
+        // While blue is being read, the screen shows nothing of red: the fields already name blue.
+        window.view.load(blue);
+        ASSERT_TRUE(held->wait_until_held(blue));
+        EXPECT_EQ(window.view.shown_path(), "");
+        EXPECT_EQ(window.view.waiting_path(), blue);
+        EXPECT_TRUE(window.view.showing_nothing_of_waited_photo());
+        window.repaint();
+        EXPECT_EQ(window.pixel(10, 10), background);
+
+        // The user moves on to green before blue is read; green comes first, blue after it.
+        window.view.load(green);
+        window.view.prefetch(c.still_read_ahead ? std::vector<std::string>{blue} : std::vector<std::string>{});
+        held->release(green);
+        ASSERT_TRUE(run_until([&] { return window.view.shown_path() == green; }));
+        held->release(blue);
+        window.view.wait_until_read();
+        EXPECT_EQ(window.view.shown_path(), green);
+        EXPECT_EQ(window.view.waiting_path(), "");
+        window.repaint();
+        EXPECT_TRUE(near(window.pixel(10, 10), kGreen));
+    }
+}
+
+TEST(PictureViewWorkers, TheFilesPreviewStandsInUntilItsPictureIsRead) {
+    TempFolder folder;
+    const std::string blue = save(solid(400, 300, kBlue), folder / "blue.png", "png");
+    auto held = std::make_shared<HeldDecoder>();
+    const Glib::RefPtr<Gdk::Pixbuf> preview = solid(40, 30, kYellow);
+    held->give_preview(blue, {ui::adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(preview->gobj()))), {400, 300}});
+    ViewWindow window;
+    window.view.use_decoders(HeldDecoder::decoders(held));
+
+    window.view.load(blue);
+    ASSERT_TRUE(run_until([&] { return window.view.showing_preview(); }));
+    EXPECT_EQ(window.view.shown_path(), blue);
+    EXPECT_FALSE(window.view.showing_nothing_of_waited_photo());
+    window.repaint();
+    EXPECT_TRUE(near(window.pixel(10, 10), kYellow));
+    EXPECT_TRUE(near(window.pixel(648, 485), kYellow));  // scaled to where the whole photo goes
+
+    held->release(blue);
+    window.view.wait_until_read();
+    EXPECT_FALSE(window.view.showing_preview());
+    window.repaint();
+    EXPECT_TRUE(near(window.pixel(10, 10), kBlue));
+}
+
+TEST(PictureViewWorkers, AGrownViewScalesUpWhatItHasUntilTheLargerPictureIsRead) {
+    TempFolder folder;
+    const std::string photo = save(halves(1600, 1200, kRed, kBlue), folder / "photo.jpg", "jpeg");
+    auto held = std::make_shared<HeldDecoder>();
+    ViewWindow window;
+    window.view.use_decoders(HeldDecoder::decoders(held));
+    held->release(photo);
+    window.load_and_wait(photo);
+    EXPECT_EQ(text(window.view.decoded_size()), "649x486");
+
+    held->hold_again(photo);
+    window.resize_to(1000, 800);
+    ASSERT_TRUE(held->wait_until_held(photo));
+    window.repaint();
+    EXPECT_EQ(window.view.shown_path(), photo);
+    EXPECT_EQ(text(window.view.decoded_size()), "649x486");
+    EXPECT_TRUE(near(window.pixel(999, 749), kBlue));
+
+    held->release(photo);
+    window.view.wait_until_read();
+    EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
+}

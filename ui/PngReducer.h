@@ -1,0 +1,24 @@
+// Reading a PNG reduced to the size the view draws it, row by row as the file is read, so that a
+// panorama of hundreds of megapixels never lies whole in memory: gdk-pixbuf's PNG reader keeps the
+// whole picture and reduces it only at the end.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "PhotoDecoder.h"
+
+namespace ui {
+
+// The PNG file's picture at the size the fit draws it, each pixel the average of those it stands for.
+// No pixels when `cancellable` is cancelled or the reduced picture would exceed `max_pixels` (0: no
+// limit). Nothing when this way does not apply or the file is not a PNG it can read: a picture needed
+// whole, an interlaced file (whose last rows come only at the end), a damaged one. The photo decoder
+// then reads it, and says what is wrong. Safe to call from any thread.
+std::optional<DecodedPicture> read_png_reduced(const std::string& path, const Fit& fit, GCancellable* cancellable,
+                                               std::int64_t max_pixels);
+
+}  // namespace ui
