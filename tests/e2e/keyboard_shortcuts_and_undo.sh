@@ -62,13 +62,16 @@ answer_dialog "Load list" "$work/list.txt"
 
 # From the name field: to IMG_0002 and back and forth, each time with the name selected for typing.
 xdotool key alt+Right alt+Right Page_Up
+wait_until "IMG_0002 on screen" picture_is 120 80 120
 xdotool type --delay 5 "b"
 xdotool key Return
 expect_files "IMG_0001.png IMG_0003.png IMG_0004.png b.png "
+wait_until "IMG_0003 on screen" picture_is 180 80 120
 xdotool type --delay 5 "c"
 xdotool key Return
 expect_files "IMG_0001.png IMG_0004.png b.png c.png "
 xdotool key alt+Left Page_Down Page_Up
+wait_until "IMG_0001 on screen" picture_is 60 80 120
 xdotool type --delay 5 "a"
 xdotool key Return
 expect_files "IMG_0004.png a.png b.png c.png "
@@ -87,6 +90,7 @@ wait_until "the saved list" test -s "$work/saved.txt"
 # The photo taken back is on screen: typing renames it as the first time would. A dialog came in
 # between, and what an entry keeps selected when its window gets the focus back is GTK's affair, so
 # the name is selected anew first (right after the undo it is selected; the window tests check that).
+wait_until "IMG_0003 on screen again" picture_is 180 80 120
 xdotool key ctrl+a
 xdotool type --delay 5 "c"
 xdotool key Return

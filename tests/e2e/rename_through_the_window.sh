@@ -33,12 +33,15 @@ wait_until "the dialog to close" no_window '^Load list$'
 
 # The first photo's name is in the name field, which has the focus; the next ones come up selected.
 focus "$caption"
+wait_until "the red photo" picture_is 255 0 0
 xdotool key ctrl+a
 xdotool type --delay 5 "dia de sol"
 xdotool key Return
 wait_until "the first rename" files_are "IMG_0002.png IMG_0003.png dia_de_sol.JPG "
+wait_until "the green photo" picture_is 0 128 0
 xdotool type --delay 5 "praia"
 xdotool key Return
+wait_until "the blue photo" picture_is 0 0 255
 xdotool type --delay 5 "praia"
 xdotool key Return
 

@@ -49,6 +49,15 @@ visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true
 count_windows() { [ "$(visible_windows "$1" | wc -l)" -eq "$2" ]; }
 has_window() { [ -n "$(visible_windows "$1")" ]; }
 no_window() { [ -z "$(visible_windows "$1")" ]; }
+# Whether the picture view of the window named $caption shows the colour R G B near its top-left
+# corner, within what JPEG changes: a user looks at the photo before typing its name, and a photo
+# is renamed only once it is on screen.
+picture_is() {
+  local r g b
+  read -r r g b <<< "$(import -window "$(visible_windows "$caption" | head -1)" -crop 1x1+20+40 -depth 8 txt:- \
+    2> /dev/null | sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')"
+  [ -n "$b" ] && (( (r - $1) ** 2 <= 144 && (g - $2) ** 2 <= 144 && (b - $3) ** 2 <= 144 ))
+}
 
 # Starts the program (the script's $program) with its error output kept, and waits for its main
 # window ($caption); a program that ends instead fails the test at once.
