@@ -40,7 +40,8 @@ void write_average(Reduction& r, int out_row, int rows_gathered) {
 
 // Reads every row and folds it into the kept rows. False when libpng found the file damaged.
 bool read_rows(Reduction& r) {
-    if (setjmp(png_jmpbuf(r.png))) return false;
+    // libpng reports a damaged file only by jumping back here; nothing with a destructor lives in between.
+    if (setjmp(png_jmpbuf(r.png))) return false;  // NOLINT(cert-err52-cpp)
     int out_row = 0;
     int rows_gathered = 0;
     for (int y = 0; y < r.natural.height; ++y) {
@@ -69,7 +70,8 @@ bool read_rows(Reduction& r) {
 }
 
 bool prepare(Reduction& r, std::FILE* file, const Fit& fit, std::int64_t max_pixels, bool& refused) {
-    if (setjmp(png_jmpbuf(r.png))) return false;
+    // libpng reports a damaged file only by jumping back here; nothing with a destructor lives in between.
+    if (setjmp(png_jmpbuf(r.png))) return false;  // NOLINT(cert-err52-cpp)
     png_init_io(r.png, file);
     png_read_info(r.png, r.info);
     r.natural = {int(png_get_image_width(r.png, r.info)), int(png_get_image_height(r.png, r.info))};
