@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "Translate.h"
+
 namespace core {
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::out_of_range index_error(int position) {
-    return std::out_of_range("List index (" + std::to_string(position) + ") out of bounds");
+    return std::out_of_range(fill(tr("List index (%1) out of bounds"), {std::to_string(position)}));
 }
 
 }  // namespace

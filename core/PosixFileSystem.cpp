@@ -12,6 +12,7 @@
 
 #include "Journal.h"
 #include "PhotoList.h"
+#include "Translate.h"
 
 namespace core {
 
@@ -192,7 +193,7 @@ bool PosixFileSystem::same_file(const std::string& a, const std::string& b) {
 }
 
 std::string PosixFileSystem::read_file(const std::string& path) {
-    const std::string what = "Cannot read \"" + shown(path) + "\"";
+    const std::string what = fill(tr("Cannot read \"%1\""), {shown(path)});
     if (!usable(path)) throw os_error(EINVAL, what);
     // Without O_NONBLOCK a named pipe would hold the window until some program writes to it.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -219,7 +220,7 @@ std::string PosixFileSystem::read_file(const std::string& path) {
 }
 
 void PosixFileSystem::write_file(const std::string& path, std::string_view content) {
-    const std::string what = "Cannot save \"" + shown(path) + "\"";
+    const std::string what = fill(tr("Cannot save \"%1\""), {shown(path)});
     if (!usable(path)) throw os_error(EINVAL, what);
     // Saving onto a symbolic link replaces the file it leads to, so that the link keeps working.
     const std::string target = link_target(path);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Paths.h"
+#include "Translate.h"
 
 namespace core {
 
@@ -89,7 +90,7 @@ RenameResult rename_through_temporary(FileSystem& fs, const std::string& from, c
     if (back.outcome != RenameOutcome::Renamed)
         throw std::system_error(
             back.outcome == RenameOutcome::Taken ? EEXIST : back.error, std::generic_category(),
-            "The photo \"" + from + "\" could not get its name back and is now called \"" + temporary + "\"");
+            fill(tr("The photo \"%1\" could not get its name back and is now called \"%2\""), {from, temporary}));
     return moved;
 }
 

@@ -78,7 +78,7 @@ void Renamer::LimpaTudo() {
     ArquivoAtual.clear();
 }
 
-void Renamer::PerguntaSeQuerAbrirPasta() { m_view.message_box(kDoneText, m_view.caption(), MB_NOICON); }
+void Renamer::PerguntaSeQuerAbrirPasta() { m_view.message_box(tr(kDoneText), m_view.caption(), MB_NOICON); }
 
 void Renamer::btVaiClick() {
     if (lista.ItemIndex() == -1) return;
@@ -88,7 +88,7 @@ void Renamer::btVaiClick() {
 
     const RenameStepResult step = rename_step(m_fs, ArquivoAtual, typed);
     if (step.outcome == StepOutcome::Refused) {
-        m_view.message_box(kRenameErrorText, kRenameErrorCaption, MB_ICONERROR);
+        m_view.message_box(tr(kRenameErrorText), tr(kRenameErrorCaption), MB_ICONERROR);
         return;
     }
     const int position = position_of_renamed();
@@ -112,13 +112,13 @@ void Renamer::undo_rename() {
     const DoneRename done = m_done.back();
     const RenameResult result = take_back(m_fs, done.photo);
     if (result.outcome == RenameOutcome::Taken) {
-        m_view.message_box("Cannot undo the rename: another file is called \"" + done.photo.from + "\" now.",
+        m_view.message_box(fill(tr("Cannot undo the rename: another file is called \"%1\" now."), {done.photo.from}),
                            m_view.caption(), MB_ICONERROR);
         return;
     }
     if (result.outcome == RenameOutcome::Failed) {
-        m_view.message_box("Cannot undo the rename of \"" + done.photo.to +
-                               "\": " + std::generic_category().message(result.error) + ".",
+        m_view.message_box(fill(tr("Cannot undo the rename of \"%1\": %2."),
+                                {done.photo.to, std::generic_category().message(result.error)}),
                            m_view.caption(), MB_ICONERROR);
         return;
     }

@@ -8,18 +8,20 @@
 #include "MainView.h"
 #include "PhotoList.h"
 #include "RenameStep.h"
+#include "Translate.h"
 
 namespace core {
 
 inline const std::string NomeDoPrograma = "Dax Photo Zazoruv";
-inline const std::string Versao = "Version 1.0/CDN 3748-10 (Metr\u00f4 Bel\u00e9m - Cidade L\u00edder)";
+// The texts below are the keys of their translations: show them through tr().
+inline const std::string Versao = tr_mark("Version 1.0/CDN 3748-10 (Metr\u00f4 Bel\u00e9m - Cidade L\u00edder)");
 
-inline const std::string kRenameErrorText =
+inline const std::string kRenameErrorText = tr_mark(
     "N\u00e3o foi poss\u00edvel renomear! Verifique se voc\u00ea n\u00e3o digitou um nome de arquivo "
     "inv\u00e1lido (n\u00e3o pode usar barra nem dois pontos). Em alguns casos pode ser problema "
-    "com caracteres em Unicode no caminho do arquivo.";
-inline const std::string kRenameErrorCaption = "Erro";
-inline const std::string kDoneText = "Done:)";
+    "com caracteres em Unicode no caminho do arquivo.");
+inline const std::string kRenameErrorCaption = tr_mark("Erro");
+inline const std::string kDoneText = tr_mark("Done:)");
 
 struct Options {
     bool ManterProporcao = true;

@@ -5,6 +5,7 @@
 
 #include <libintl.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace core {
@@ -15,7 +16,21 @@ inline constexpr const char* kTextDomain = "dax-photo-zazoruv";
 // An empty text stays empty: gettext would give the catalogue's header for it.
 inline std::string tr(const char* text) { return *text == '\0' ? std::string() : dgettext(kTextDomain, text); }
 
+inline std::string tr(const std::string& text) { return tr(text.c_str()); }
+
 // Marks a text for translation where it is written, for tr() to translate where it is shown.
 inline constexpr const char* tr_mark(const char* text) { return text; }
+
+// The text with %1, %2, … replaced by the values in that order, so that a translation may put them
+// where its language wants them.
+inline std::string fill(std::string text, std::initializer_list<std::string> values) {
+    int number = 1;
+    for (const std::string& value : values) {
+        const std::string mark = "%" + std::to_string(number++);
+        const auto at = text.find(mark);
+        if (at != std::string::npos) text.replace(at, mark.size(), value);
+    }
+    return text;
+}
 
 }  // namespace core

@@ -23,7 +23,7 @@ std::string current_failure_message() {
 
 sigc::connection install_failure_report(core::MainView& view) {
     return Glib::add_exception_handler(
-        [&view] { view.message_box(current_failure_message(), kFailureCaption, core::MB_ICONERROR); });
+        [&view] { view.message_box(current_failure_message(), core::tr(kFailureCaption), core::MB_ICONERROR); });
 }
 
 }  // namespace ui

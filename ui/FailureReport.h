@@ -6,10 +6,11 @@
 #include <string>
 
 #include "core/MainView.h"
+#include "core/Translate.h"
 
 namespace ui {
 
-inline const std::string kFailureCaption = "Ops...";
+inline const std::string kFailureCaption = core::tr_mark("Ops...");
 
 // The message of the failure being handled, as valid UTF-8; empty when it carries none.
 // Call it only inside a catch block.

@@ -5,6 +5,7 @@
 
 #include "Resources.h"
 #include "WebLinks.h"
+#include "core/Translate.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ std::string shown_address(const std::string& address) {
 
 TFormSobre::TFormSobre()
     : lblNomeVer("*"),
-      Label1("Copyright \u00A9 2026 Orvanto. All rights reserved."),
+      Label1(core::tr("Copyright \u00A9 2026 Orvanto. All rights reserved.")),
       Label2(shown_address(ui::kHomeAddress)),
-      Label3("Made in Brazil") {
+      Label3(core::tr("Made in Brazil")) {
     set_title("*");
     set_resizable(false);
     set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);

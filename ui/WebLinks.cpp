@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "core/Translate.h"
+
 #if !defined(DAX_HELP_URL) || !defined(DAX_HOME_URL) || !defined(DAX_PARTNER_URL) || !defined(DAX_PARTNER_NAME)
 #error "The web addresses are build settings: see app/CMakeLists.txt."
 #endif
@@ -21,7 +23,7 @@ void open_web_address(Gtk::Widget& from, const std::string& address) {
     // The desktop's own words ("Operation not supported") do not say what was being tried.
     const std::string reason = error->message;
     g_error_free(error);
-    throw std::runtime_error("Could not open " + address + " in a web browser: " + reason);
+    throw std::runtime_error(core::fill(core::tr("Could not open %1 in a web browser: %2"), {address, reason}));
 }
 
 }  // namespace ui
