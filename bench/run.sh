@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)"
 
-on_display() { xvfb-run -a -s "-screen 0 1600x1200x24" "$@"; }
+on_display() { tests/on_display.sh 400 "$@"; }
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)"
 echo
