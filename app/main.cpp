@@ -1,10 +1,11 @@
 // Start-up: the texts in the user's language, the command line, the application title, the main window,
-// the About window, then the event loop until the main window is closed. Nothing is saved on the way out.
+// the About window, then the event loop until the main window is closed. Renames are journaled; nothing else is kept.
 #include <gtkmm.h>
 
 #include <clocale>
 
 #include "app/CommandLine.h"
+#include "core/Journal.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
 #include "ui/CommandLinePaths.h"
@@ -21,8 +22,12 @@ int main(int argc, char** argv) {
     g_set_application_name(core::NomeDoPrograma.c_str());
     Gtk::Main kit(argc, argv);
 
-    core::PosixFileSystem file_system;
+    // Every rename is announced in the journal before it is made, and the folder flushed after it.
+    core::PosixFileSystem disk;
+    core::Journal journal(disk, core::default_journal_folder());
+    core::JournaledFileSystem file_system(disk, journal);
     TfrmDaxRenomeia frmDaxRenomeia(file_system);
+    frmDaxRenomeia.use_journal(journal);
     TFormSobre FormSobre;
     frmDaxRenomeia.use_about_window(FormSobre);
 
@@ -32,5 +37,7 @@ int main(int argc, char** argv) {
     ui::open_when_shown(frmDaxRenomeia, line.paths);
 
     Gtk::Main::run(frmDaxRenomeia);
+    // Quitting waits until every new name is on disk.
+    file_system.wait_until_durable();
     return 0;
 }

@@ -42,6 +42,7 @@ public:
     ImageDrive(const std::string& image, const std::string& folder, const std::vector<std::string>& mkfs,
                const std::vector<std::string>& mount)
         : m_folder(folder) {
+        std::ofstream(image, std::ios::binary).flush();
         if (::truncate(image.c_str(), 64 << 20) != 0) {
             m_why = "cannot make the image";
             return;

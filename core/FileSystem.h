@@ -37,6 +37,8 @@ public:
     // Makes the folder's entry for path durable, so that a rename survives a power cut or a pulled
     // card; 0, or errno when the system could not.
     virtual int sync_folder(const std::string& /*path*/) { return 0; }
+    // Returns once every rename made through this file system is on disk.
+    virtual void wait_until_durable() {}
 };
 
 }  // namespace core

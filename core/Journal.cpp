@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "Paths.h"
+#include "Translate.h"
 
 namespace core {
 
@@ -156,12 +157,6 @@ std::string free_name_beside(FileSystem& fs, const std::string& path) {
 }
 
 std::string reason(int error) { return std::strerror(error); }
-
-std::string joined(std::initializer_list<std::string_view> parts) {
-    std::string text;
-    for (const std::string_view part : parts) text += part;
-    return text;
-}
 
 // Takes one event into the transaction it belongs to; false when it makes no sense there.
 bool take_event(Transaction& open, const std::string& event, const std::vector<std::string>& words) {
@@ -339,12 +334,12 @@ std::vector<std::string> put_back(FileSystem& fs, const Transaction& transaction
         const std::string& old_name = chain.move.from;
         const std::string& now = chain.move.to;
         if (now == old_name)
-            notes.push_back("\"" + old_name + "\" has its old name again: the program stopped while renaming it.");
+            notes.push_back(fill(tr("\"%1\" has its old name again."), {old_name}));
         else if (is_temporary_name(now))
             notes.push_back(
-                joined({"\"", old_name, "\" could not be given a name back and is now called \"", now, "\"."}));
+                fill(tr("\"%1\" could not be given a name back and is now called \"%2\"."), {old_name, now}));
         else
-            notes.push_back(joined({"\"", old_name, "\" is now called \"", now, "\": its old name is taken."}));
+            notes.push_back(fill(tr("\"%1\" is now called \"%2\": its old name is taken."), {old_name, now}));
     }
     return notes;
 }
@@ -352,19 +347,19 @@ std::vector<std::string> put_back(FileSystem& fs, const Transaction& transaction
 Journal::Journal(FileSystem& fs, std::string folder) : m_folder(std::move(folder)) {
     if (m_folder.empty() || m_folder.back() != '/') m_folder += '/';
     if (const int error = make_folder(m_folder)) {
-        give_up("the folder \"" + m_folder + "\" cannot be made: " + reason(error));
+        give_up(fill(tr("the folder \"%1\" cannot be made: %2"), {m_folder, reason(error)}));
         return;
     }
     struct stat st {};
     // Another user's folder would mix their history with this one's.
     if (::stat(m_folder.c_str(), &st) != 0 || st.st_uid != ::geteuid()) {
-        give_up("the folder \"" + m_folder + "\" belongs to another user");
+        give_up(fill(tr("the folder \"%1\" belongs to another user"), {m_folder}));
         return;
     }
     // Start-ups one after the other, so that two never take over the same journal.
     const int lock = ::open((m_folder + "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock < 0) {
-        give_up("the folder \"" + m_folder + "\" cannot be written: " + reason(errno));
+        give_up(fill(tr("the folder \"%1\" cannot be written: %2"), {m_folder, reason(errno)}));
         return;
     }
     while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
@@ -437,10 +432,10 @@ void Journal::take_over(FileSystem& fs) {
         damaged += journal.contents.damaged_lines;
     }
     if (damaged > 0)
-        m_recovered.push_back(std::to_string(damaged) +
-                              " line(s) of an earlier rename journal were damaged and passed over.");
+        m_recovered.push_back(
+            fill(tr("%1 damaged lines of an earlier rename journal were passed over."), {std::to_string(damaged)}));
     for (const std::string& name : unreadable)
-        m_recovered.push_back("An earlier rename journal cannot be read: " + name + ".");
+        m_recovered.push_back(fill(tr("An earlier rename journal cannot be read: %1."), {name}));
 
     std::stable_sort(history.begin(), history.end(),
                      [](const RecordedRename& a, const RecordedRename& b) { return a.when < b.when; });
@@ -479,7 +474,7 @@ bool Journal::create(const std::string& carried) {
         if (m_fd >= 0 || errno != EEXIST) break;
     }
     if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        give_up("\"" + m_path + "\" cannot be made: " + reason(errno));
+        give_up(fill(tr("\"%1\" cannot be made: %2"), {m_path, reason(errno)}));
         return false;
     }
     const std::string header =
@@ -496,7 +491,7 @@ bool Journal::create(const std::string& carried) {
 bool Journal::append(const std::string& lines, bool durable) {
     if (m_fd < 0) return false;
     if (!write_all(m_fd, lines) || (durable && ::fsync(m_fd) != 0)) {
-        give_up("\"" + m_path + "\" cannot be written: " + reason(errno));
+        give_up(fill(tr("\"%1\" cannot be written: %2"), {m_path, reason(errno)}));
         return false;
     }
     m_dirty = !durable;
@@ -560,12 +555,60 @@ void Journal::flush() {
     if (m_fd >= 0 && m_dirty) append("", true);
 }
 
+BackgroundSync::~BackgroundSync() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void BackgroundSync::request(const std::string& path) {
+    {
+        const std::lock_guard lock(m_mutex);
+        const bool asked = std::any_of(m_pending.begin(), m_pending.end(), [&](const std::string& other) {
+            return folder_part(other) == folder_part(path);
+        });
+        if (!asked) m_pending.push_back(path);
+        if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+    }
+    m_changed.notify_all();
+}
+
+void BackgroundSync::wait() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_pending.empty() && !m_busy; });
+}
+
+void BackgroundSync::run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+        // What was asked is flushed before the thread ends.
+        if (m_pending.empty()) return;
+        const std::string path = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        m_busy = true;
+        lock.unlock();
+        (void)m_fs.sync_folder(path);
+        lock.lock();
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}
+
 RenameResult JournaledFileSystem::rename_no_replace(const std::string& from, const std::string& to) {
     m_journal.announce({from, to});
     const RenameResult result = m_inner.rename_no_replace(from, to);
     m_journal.outcome(result);
-    if (result.outcome == RenameOutcome::Renamed) (void)m_inner.sync_folder(to);
+    if (result.outcome == RenameOutcome::Renamed) m_sync.request(to);
     return result;
+}
+
+void JournaledFileSystem::wait_until_durable() {
+    m_sync.wait();
+    m_journal.flush();
 }
 
 }  // namespace core

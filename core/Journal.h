@@ -10,10 +10,13 @@
 // back, newest first.
 #pragma once
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "FileSystem.h"
@@ -131,11 +134,38 @@ private:
     std::vector<RecordedRename> m_earlier;
 };
 
+// Flushes folders on a thread of its own: on a memory card that takes longer than a frame, and the
+// next photo should not wait for it.
+class BackgroundSync {
+public:
+    explicit BackgroundSync(FileSystem& fs) : m_fs(fs) {}
+    // Waits for every folder asked for.
+    ~BackgroundSync();
+    BackgroundSync(const BackgroundSync&) = delete;
+    BackgroundSync& operator=(const BackgroundSync&) = delete;
+
+    // Flushes the folder that holds path, soon.
+    void request(const std::string& path);
+    // Returns once every folder asked for so far is flushed.
+    void wait();
+
+private:
+    void run();
+
+    FileSystem& m_fs;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_pending;  // a path in each folder to flush
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::thread m_thread;  // started with the first request
+};
+
 // A FileSystem that announces each rename in the journal before passing it on, notes its outcome
-// after, and makes the folder's new entry durable.
+// after, and has the folder's new entry flushed behind the user's back.
 class JournaledFileSystem : public FileSystem {
 public:
-    JournaledFileSystem(FileSystem& inner, Journal& journal) : m_inner(inner), m_journal(journal) {}
+    JournaledFileSystem(FileSystem& inner, Journal& journal) : m_inner(inner), m_journal(journal), m_sync(inner) {}
 
     bool exists(const std::string& path) override { return m_inner.exists(path); }
     RenameResult rename_no_replace(const std::string& from, const std::string& to) override;
@@ -144,10 +174,13 @@ public:
     void write_file(const std::string& path, std::string_view content) override { m_inner.write_file(path, content); }
     std::string to_filename_encoding(const std::string& path) override { return m_inner.to_filename_encoding(path); }
     int sync_folder(const std::string& path) override { return m_inner.sync_folder(path); }
+    // The folders flushed, and the journal with them.
+    void wait_until_durable() override;
 
 private:
     FileSystem& m_inner;
     Journal& m_journal;
+    BackgroundSync m_sync;
 };
 
 }  // namespace core

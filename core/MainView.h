@@ -34,8 +34,9 @@ public:
     // A modal box with an OK button; flags MB_NOICON or MB_ICONERROR.
     virtual void message_box(const std::string& text, const std::string& caption, int flags) = 0;
     virtual std::string caption() const = 0;
-    // Whether there is a rename to take back.
+    // Whether there is a rename to take back, and one taken back to make again.
     virtual void set_undo_available(bool) {}
+    virtual void set_redo_available(bool) {}
 };
 
 }  // namespace core

@@ -39,7 +39,7 @@ void Renamer::listaClick() {
     const std::string path = lista.get(lista.ItemIndex());
     auto fill_fields = [&] {
         ArquivoAtual = path;
-        m_view.set_name_text(base_name(path));
+        show_name(base_name(path));
         m_view.set_extension_text(extension(path));
     };
     try {
@@ -73,12 +73,21 @@ void Renamer::VaiPraFoto(int step, bool focusName) {
 
 void Renamer::LimpaTudo() {
     m_view.clear_picture();
-    m_view.set_name_text("");
+    show_name("");
     m_view.set_extension_text("");
     ArquivoAtual.clear();
 }
 
-void Renamer::PerguntaSeQuerAbrirPasta() { m_view.message_box(tr(kDoneText), m_view.caption(), MB_NOICON); }
+void Renamer::PerguntaSeQuerAbrirPasta() {
+    // A card pulled once "Done:)" is on screen holds every new name.
+    m_fs.wait_until_durable();
+    m_view.message_box(tr(kDoneText), m_view.caption(), MB_NOICON);
+}
+
+void Renamer::show_name(const std::string& text) {
+    m_name_shown = text;
+    m_view.set_name_text(text);
+}
 
 void Renamer::btVaiClick() {
     if (lista.ItemIndex() == -1) return;
@@ -86,13 +95,16 @@ void Renamer::btVaiClick() {
     if (typed.name.empty()) return;
     Pasta = folder_part(ArquivoAtual);
 
+    const long id = journal_begin(TransactionKind::Rename);
     const RenameStepResult step = rename_step(m_fs, ArquivoAtual, typed);
+    journal_end(id, step.outcome != StepOutcome::Refused);
+    tell_journal_trouble();
     if (step.outcome == StepOutcome::Refused) {
         m_view.message_box(tr(kRenameErrorText), tr(kRenameErrorCaption), MB_ICONERROR);
         return;
     }
     const int position = position_of_renamed();
-    record_rename(step, position);
+    record_rename(step, position, id);
     // Renamed under the converted names: the list and the view stay as they are.
     if (step.outcome == StepOutcome::RenamedUnderConvertedNames) return;
 
@@ -102,28 +114,88 @@ void Renamer::btVaiClick() {
         VaiPraFoto(1, true);
 }
 
-void Renamer::record_rename(const RenameStepResult& step, int position) {
-    m_done.push_back({{ArquivoAtual, step.target}, position, options.ExcluirProntas && position >= 0});
+void Renamer::record_rename(const RenameStepResult& step, int position, long journal_id) {
+    m_done.push_back(
+        {{ArquivoAtual, step.target}, step.moves, position, options.ExcluirProntas && position >= 0, journal_id});
+    m_undone.clear();
     m_view.set_undo_available(true);
+    m_view.set_redo_available(false);
+}
+
+void Renamer::use_journal(Journal& journal) {
+    m_journal = &journal;
+    // Earlier runs' renames come before this run's; a photo taken back comes in at the top of the list.
+    std::vector<DoneRename> earlier;
+    for (const RecordedRename& rename : journal.earlier_renames())
+        earlier.push_back({rename.moves.front(), rename.moves, 0, true, rename.id});
+    m_done.insert(m_done.begin(), earlier.begin(), earlier.end());
+    m_view.set_undo_available(can_undo());
+    if (!journal.recovered().empty()) {
+        std::string text = tr("The program stopped in the middle of a rename last time. Put right now:");
+        for (const std::string& note : journal.recovered()) text.append("\n").append(note);
+        m_view.message_box(text, m_view.caption(), MB_NOICON);
+    }
+    tell_journal_trouble();
+}
+
+long Renamer::journal_begin(TransactionKind kind, long of) { return m_journal ? m_journal->begin(kind, of) : 0; }
+
+void Renamer::journal_end(long id, bool changed) {
+    if (m_journal) m_journal->end(id, changed);
+}
+
+void Renamer::tell_journal_trouble() {
+    if (!m_journal) return;
+    const std::string trouble = m_journal->take_trouble();
+    if (!trouble.empty()) m_view.message_box(trouble, m_view.caption(), MB_ICONERROR);
+}
+
+std::optional<std::pair<Move, RenameResult>> Renamer::rename_all(const std::vector<Move>& moves, bool back) {
+    // Taken back newest first; made again in the order they were made.
+    std::vector<Move> order;
+    for (const Move& move : moves) order.push_back(back ? move : Move{move.to, move.from});
+    if (back) std::reverse(order.begin(), order.end());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const RenameResult result = take_back(m_fs, order[i]);
+        if (result.outcome == RenameOutcome::Renamed) continue;
+        for (size_t done = i; done-- > 0;) (void)take_back(m_fs, {order[done].to, order[done].from});
+        return std::pair{back ? order[i] : Move{order[i].to, order[i].from}, result};
+    }
+    return std::nullopt;
+}
+
+void Renamer::undo() {
+    // A keyboard user who presses Ctrl+Z while typing means the typing.
+    if (m_view.typed_name().name != m_name_shown) {
+        m_view.set_name_text(m_name_shown);
+        m_view.select_all_name();
+        return;
+    }
+    undo_rename();
 }
 
 void Renamer::undo_rename() {
     if (m_done.empty()) return;
     const DoneRename done = m_done.back();
-    const RenameResult result = take_back(m_fs, done.photo);
-    if (result.outcome == RenameOutcome::Taken) {
-        m_view.message_box(fill(tr("Cannot undo the rename: another file is called \"%1\" now."), {done.photo.from}),
-                           m_view.caption(), MB_ICONERROR);
-        return;
-    }
-    if (result.outcome == RenameOutcome::Failed) {
-        m_view.message_box(fill(tr("Cannot undo the rename of \"%1\": %2."),
-                                {done.photo.to, std::generic_category().message(result.error)}),
-                           m_view.caption(), MB_ICONERROR);
+    const long id = journal_begin(TransactionKind::Undo, done.journal_id);
+    const auto refused = rename_all(done.moves, true);
+    journal_end(id, !refused);
+    tell_journal_trouble();
+    if (refused) {
+        const auto& [move, result] = *refused;
+        if (result.outcome == RenameOutcome::Taken)
+            m_view.message_box(fill(tr("Cannot undo the rename: another file is called \"%1\" now."), {move.from}),
+                               m_view.caption(), MB_ICONERROR);
+        else
+            m_view.message_box(fill(tr("Cannot undo the rename of \"%1\": %2."),
+                                    {move.to, std::generic_category().message(result.error)}),
+                               m_view.caption(), MB_ICONERROR);
         return;
     }
     m_done.pop_back();
-    m_view.set_undo_available(!m_done.empty());
+    m_undone.push_back(done);
+    m_view.set_undo_available(can_undo());
+    m_view.set_redo_available(true);
 
     int position = done.position;
     if (done.removed) {
@@ -135,6 +207,35 @@ void Renamer::undo_rename() {
     if (position < 0) return;
     lista.SetItemIndex(position);
     VaiPraFoto(0, true);
+}
+
+void Renamer::redo_rename() {
+    if (m_undone.empty()) return;
+    DoneRename redone = m_undone.back();
+    const long id = journal_begin(TransactionKind::Redo, redone.journal_id);
+    const auto refused = rename_all(redone.moves, false);
+    journal_end(id, !refused);
+    tell_journal_trouble();
+    if (refused) {
+        const auto& [move, result] = *refused;
+        if (result.outcome == RenameOutcome::Taken)
+            m_view.message_box(fill(tr("Cannot redo the rename: another file is called \"%1\" now."), {move.to}),
+                               m_view.caption(), MB_ICONERROR);
+        else
+            m_view.message_box(fill(tr("Cannot redo the rename of \"%1\": %2."),
+                                    {move.from, std::generic_category().message(result.error)}),
+                               m_view.caption(), MB_ICONERROR);
+        return;
+    }
+    m_undone.pop_back();
+    const int position = lista.index_of_exact(redone.photo.from);
+    redone.position = position;
+    redone.removed = options.ExcluirProntas && position >= 0;
+    redone.journal_id = id;
+    m_done.push_back(redone);
+    m_view.set_undo_available(true);
+    m_view.set_redo_available(can_redo());
+    if (redone.removed) ignoring_failure([&] { after_rename_remove_from_list(position); });
 }
 
 int Renamer::position_of_renamed() const {

@@ -1,10 +1,13 @@
 // The run state of the program and every command behind the main window.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FileSystem.h"
+#include "Journal.h"
 #include "MainView.h"
 #include "PhotoList.h"
 #include "RenameStep.h"
@@ -50,10 +53,21 @@ public:
     // file, and brings up the next photo.
     void btVaiClick();
 
-    // Takes back the newest rename of this run not yet taken back: the file gets its old name again,
-    // never over another file, and its entry comes back and is shown ready for a new name.
+    // Records every rename in the journal from now on, and offers the renames of earlier runs it
+    // holds for taking back. Says in one box what start-up put right, when it did, and once why
+    // renames are not recorded, when they cannot be.
+    void use_journal(Journal& journal);
+
+    // Ctrl+Z: a name typed since the photo came up is put back first; only then is a rename taken back.
+    void undo();
+    // Takes back the newest rename not yet taken back, of this run or of an earlier one: every file
+    // it renamed gets its old name again, never over another file, and the photo's entry comes back
+    // and is shown ready for a new name.
     void undo_rename();
     bool can_undo() const { return !m_done.empty(); }
+    // Makes the rename taken back last again; its entry leaves the list as after a rename.
+    void redo_rename();
+    bool can_redo() const { return !m_undone.empty(); }
 
     // Appends the paths not listed yet, then shows the first entry of the list.
     void add_images(const std::vector<std::string>& paths);
@@ -76,18 +90,30 @@ public:
 
 private:
     struct DoneRename {
-        Move photo;    // from the entry's text to the photo's new path
-        int position;  // of the entry in the list when it was renamed, -1 when it was not there
-        bool removed;  // the entry left the list
+        Move photo;               // from the entry's text to the photo's new path
+        std::vector<Move> moves;  // every file renamed, the photo among them
+        int position;             // of the entry in the list when it was renamed, -1 when it was not there
+        bool removed;             // the entry left the list
+        long journal_id;          // the rename's number in the journal, 0 without one
     };
 
-    void record_rename(const RenameStepResult& step, int position);
+    void record_rename(const RenameStepResult& step, int position, long journal_id);
+    // Renames every file of a rename back (or forth again), all or none: the first that cannot
+    // go stops it and the files already renamed go back. The move that could not be made, if any.
+    std::optional<std::pair<Move, RenameResult>> rename_all(const std::vector<Move>& moves, bool back);
+    void show_name(const std::string& text);
+    long journal_begin(TransactionKind kind, long of = 0);
+    void journal_end(long id, bool changed);
+    void tell_journal_trouble();
     int position_of_renamed() const;
     void after_rename_remove_from_list(int position);
 
     MainView& m_view;
     FileSystem& m_fs;
+    Journal* m_journal = nullptr;
     std::vector<DoneRename> m_done;
+    std::vector<DoneRename> m_undone;  // taken back, newest last, until the next rename
+    std::string m_name_shown;          // what the program last put in the name field
 };
 
 }  // namespace core

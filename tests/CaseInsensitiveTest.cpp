@@ -261,49 +261,6 @@ TEST_F(ModelCardTest, APhotoThatCannotGoBackIsReportedWhereItIs) {
 
 namespace {
 
-// A real exFAT card: an image file on a loop device, mounted with the FUSE exFAT driver, which
-// ignores letter case, refuses hard links and the no-replace flag, and gives every spelling of a
-// name its own inode number.
-class ExfatCard {
-public:
-    ExfatCard() {
-        m_why = private_mounts();
-        if (!m_why.empty()) return;
-        const std::string image = m_scratch / "card.img";
-        if (::truncate(m_scratch.write("card.img", "").c_str(), 8 << 20) != 0) {
-            m_why = "cannot make the card image";
-        } else if (run_program({"mkfs.exfat", image}) != 0) {
-            m_why = "mkfs.exfat (exfatprogs) is missing or failed";
-        } else if (run_program({"losetup", "--find", "--show", image}, &m_loop) != 0) {
-            m_why = "no loop device: " + m_loop;
-        } else {
-            m_loop.erase(m_loop.find_last_not_of('\n') + 1);
-            ::mkdir(path().c_str(), 0755);
-            std::string output;
-            if (run_program({"mount.exfat-fuse", m_loop, path()}, &output) != 0)
-                m_why = "cannot mount exFAT with FUSE (exfat-fuse): " + output;
-            // Detached now, the loop device goes away by itself once the driver lets go of it,
-            // even when this test never gets to its end.
-            run_program({"losetup", "--detach", m_loop});
-        }
-    }
-    ~ExfatCard() {
-        if (m_why.empty()) ::umount2(path().c_str(), 0);
-    }
-    ExfatCard(const ExfatCard&) = delete;
-    ExfatCard& operator=(const ExfatCard&) = delete;
-
-    // Empty when mounted, otherwise why not.
-    const std::string& why() const { return m_why; }
-    // The card's top folder, ending with "/".
-    std::string path() const { return m_scratch / "card/"; }
-
-private:
-    TempFolder m_scratch;
-    std::string m_loop;
-    std::string m_why;
-};
-
 struct ExfatCardTest : ::testing::Test {
     ExfatCard card;
     FakeView view;

@@ -166,6 +166,8 @@ TEST_F(JournalOnDisk, EachStepIsOnDiskBeforeItIsMadeAndItsFolderAfter) {
     const long id = journal.begin(TransactionKind::Rename);
     EXPECT_EQ(journaled.rename_no_replace(a, photos / "b.jpg").outcome, core::RenameOutcome::Renamed);
     journal.end(id, true);
+    // The folder is flushed behind the user's back, and waited for before "Done:)" and quitting.
+    journaled.wait_until_durable();
     EXPECT_EQ(order, (std::vector<std::string>{"journal flushed", "rename", "folder flushed"}));
 
     // Private to the user, and readable as it stands.

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <exception>
+#include <memory>
 
 #include "core/Translate.h"
 #include "ui/DropTarget.h"
@@ -45,6 +46,7 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
       m_previous_photo_item("Previous photo"),
       m_next_photo_item("Next photo"),
       m_undo_rename_item("Undo rename"),
+      m_redo_rename_item("Redo rename"),
       m_quit_item("Quit"),
       m_shortcuts(Gtk::AccelGroup::create()),
       btVai("Go!"),
@@ -91,7 +93,8 @@ void TfrmDaxRenomeia::build_menu() {
         for (Gtk::MenuItem* item : items) menu.append(*item);
     };
     fill(m_list_menu, {&MenuItem13, &MenuItem15, &MenuItem17, &MenuItem16, &m_go_separator, &m_previous_photo_item,
-                       &m_next_photo_item, &m_undo_separator, &m_undo_rename_item, &m_quit_separator, &m_quit_item});
+                       &m_next_photo_item, &m_undo_separator, &m_undo_rename_item, &m_redo_rename_item,
+                       &m_quit_separator, &m_quit_item});
     fill(m_settings_menu, {&MenuItem8, &MenuItem1, &menuManterProporcao, &menuAjustarImagem, &MenuItem19,
                            &menuExcluirDaListaAsProntas, &menuTrocarEspacoPorSub});
     fill(m_help_menu, {&menuSobre, &MenuItem9, &MenuItem3, &MenuItem5, &MenuItem10, &MenuItem11});
@@ -102,16 +105,22 @@ void TfrmDaxRenomeia::build_menu() {
     // These two options keep working but are not offered to the user.
     for (Gtk::MenuItem* hidden : {&menuAjustarImagem, &menuExcluirDaListaAsProntas}) hidden->set_no_show_all(true);
     m_undo_rename_item.set_sensitive(renamer.can_undo());
+    m_redo_rename_item.set_sensitive(renamer.can_redo());
 }
 
 void TfrmDaxRenomeia::add_shortcuts() {
     // GNOME's usual keys, none of them one that an edit field uses. The window tries its shortcuts
     // before the focused control sees the key, so they work while the name is being typed.
     const std::pair<Gtk::MenuItem*, const char*> shortcuts[] = {
-        {&MenuItem13, "<Control>o"},        {&MenuItem17, "<Control>s"},
-        {&MenuItem16, "<Control><Shift>o"}, {&m_previous_photo_item, "<Alt>Left"},
-        {&m_next_photo_item, "<Alt>Right"}, {&m_undo_rename_item, "<Control>z"},
-        {&m_quit_item, "<Control>q"},       {&MenuItem3, "F1"},
+        {&MenuItem13, "<Control>o"},
+        {&MenuItem17, "<Control>s"},
+        {&MenuItem16, "<Control><Shift>o"},
+        {&m_previous_photo_item, "<Alt>Left"},
+        {&m_next_photo_item, "<Alt>Right"},
+        {&m_undo_rename_item, "<Control>z"},
+        {&m_redo_rename_item, "<Control><Shift>z"},
+        {&m_quit_item, "<Control>q"},
+        {&MenuItem3, "F1"},
     };
     for (const auto& [item, accelerator] : shortcuts) {
         guint key = 0;
@@ -170,6 +179,8 @@ void TfrmDaxRenomeia::connect_handlers() {
     lista.signal_user_selected().connect(sigc::mem_fun(*this, &Self::listaClick));
     // After the focused control, so Page Up and Page Down turn photos only where it has no use for them.
     signal_key_press_event().connect(sigc::mem_fun(*this, &Self::turn_page), true);
+    // Before the shortcuts: Ctrl+Z takes back typing even when there is no rename to take back.
+    signal_key_press_event().connect(sigc::mem_fun(*this, &Self::undo_key), false);
     // Copies only: a drop taken as a move would let the program the files came from delete them.
     drag_dest_set(std::vector<Gtk::TargetEntry>{Gtk::TargetEntry(ui::kUriListTarget)}, Gtk::DEST_DEFAULT_ALL,
                   Gdk::ACTION_COPY);
@@ -186,7 +197,8 @@ void TfrmDaxRenomeia::connect_handlers() {
     // From the keyboard the next photo comes up with its name selected, as after a rename.
     m_previous_photo_item.signal_activate().connect([this] { renamer.VaiPraFoto(-1, true); });
     m_next_photo_item.signal_activate().connect([this] { renamer.VaiPraFoto(+1, true); });
-    m_undo_rename_item.signal_activate().connect([this] { renamer.undo_rename(); });
+    m_undo_rename_item.signal_activate().connect([this] { renamer.undo(); });
+    m_redo_rename_item.signal_activate().connect([this] { renamer.redo_rename(); });
     m_quit_item.signal_activate().connect([this] { hide(); });
 
     auto on_toggled = [this](core::Option option, Gtk::CheckMenuItem& item, void (Self::*handler)()) {
@@ -235,6 +247,13 @@ bool TfrmDaxRenomeia::nomeKeyPress(GdkEventKey* key) {
     if (entered == typed) return false;
     type_into_name(entered);
     return true;
+}
+
+bool TfrmDaxRenomeia::undo_key(GdkEventKey* key) {
+    const bool ctrl_z = (key->keyval == GDK_z || key->keyval == GDK_Z) &&
+                        (key->state & gtk_accelerator_get_default_mod_mask()) == GDK_CONTROL_MASK;
+    if (ctrl_z) renamer.undo();
+    return ctrl_z;
 }
 
 bool TfrmDaxRenomeia::turn_page(GdkEventKey* key) {
@@ -418,6 +437,19 @@ void TfrmDaxRenomeia::message_box(const std::string& text, const std::string& ca
 
 std::string TfrmDaxRenomeia::caption() const { return get_title(); }
 void TfrmDaxRenomeia::set_undo_available(bool available) { m_undo_rename_item.set_sensitive(available); }
+void TfrmDaxRenomeia::set_redo_available(bool available) { m_redo_rename_item.set_sensitive(available); }
+
+void TfrmDaxRenomeia::use_journal(core::Journal& journal) {
+    auto shown = std::make_shared<sigc::connection>();
+    *shown = signal_map_event().connect(
+        [this, &journal, shown](GdkEventAny*) {
+            shown->disconnect();
+            // After the mapping, so that a box about earlier runs stands on the window.
+            Glib::signal_idle().connect_once([this, &journal] { renamer.use_journal(journal); });
+            return false;
+        },
+        false);
+}
 
 void TfrmDaxRenomeia::list_inserted(int first, int count) {
     lista.insert_rows(renamer.lista.entries(), first, count);

@@ -26,6 +26,8 @@ public:
 
     // The About window the Help menu shows; the main window does not own it.
     void use_about_window(TFormSobre& about) { m_about = &about; }
+    // Records renames in the journal; what it says about earlier runs comes up once the window is on screen.
+    void use_journal(core::Journal& journal);
 
     // Event handlers, named after their control and event.
     void FormCreate();
@@ -65,6 +67,7 @@ public:
     void message_box(const std::string& text, const std::string& caption, int flags) override;
     std::string caption() const override;
     void set_undo_available(bool available) override;
+    void set_redo_available(bool available) override;
 
     // core::ListObserver: the list box follows the core's list.
     void list_inserted(int first, int count) override;
@@ -88,7 +91,7 @@ public:
     Gtk::SeparatorMenuItem MenuItem9, MenuItem5;
     // Entries added for working from the keyboard, at the end of "List".
     Gtk::SeparatorMenuItem m_go_separator, m_undo_separator, m_quit_separator;
-    Gtk::MenuItem m_previous_photo_item, m_next_photo_item, m_undo_rename_item, m_quit_item;
+    Gtk::MenuItem m_previous_photo_item, m_next_photo_item, m_undo_rename_item, m_redo_rename_item, m_quit_item;
     Gtk::Menu m_list_menu, m_settings_menu, m_help_menu;
     Glib::RefPtr<Gtk::AccelGroup> m_shortcuts;
 
@@ -126,6 +129,7 @@ private:
     void add_shortcuts();
     void connect_handlers();
     bool turn_page(GdkEventKey* key);
+    bool undo_key(GdkEventKey* key);
     void take_drop(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, const Gtk::SelectionData& data,
                    guint info, guint time);
     std::string choose_list_to_save();

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace fault {
@@ -37,6 +38,13 @@ std::map<std::string, int>& counts() {
     return seen;
 }
 
+// Calls come from other threads too (folders flushed in the background); a hook may make the very
+// call it stands before, on its own thread.
+std::recursive_mutex& shim_mutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 }  // namespace
 
 // What an open descriptor's path is, so that faults on write or fsync can aim at one file.
@@ -51,6 +59,7 @@ std::string path_of(int fd) {
 // The error the call must fail with, or 0 to let it through. Runs the hooks that are due first.
 int due(const char* function, const std::string& path) {
     const int saved = errno;
+    const std::lock_guard lock(shim_mutex());
     ++counts()[function];
     auto& list = armed();
     for (size_t i = 0; i < list.size();) {
@@ -77,16 +86,22 @@ int due(const char* function, const std::string& path) {
 }
 
 void fail(const std::string& function, int error, const std::string& path_part, int skip, bool every) {
+    const std::lock_guard lock(shim_mutex());
     armed().push_back({function, path_part, error, skip, every, {}});
 }
 
 void before(const std::string& function, std::function<void()> hook, const std::string& path_part) {
+    const std::lock_guard lock(shim_mutex());
     armed().push_back({function, path_part, 0, 0, false, std::move(hook)});
 }
 
-int calls(const std::string& function) { return counts()[function]; }
+int calls(const std::string& function) {
+    const std::lock_guard lock(shim_mutex());
+    return counts()[function];
+}
 
 void reset() {
+    const std::lock_guard lock(shim_mutex());
     armed().clear();
     counts().clear();
 }
