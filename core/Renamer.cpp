@@ -153,6 +153,7 @@ void Renamer::tell_journal_trouble() {
 std::optional<std::pair<Move, RenameResult>> Renamer::rename_all(const std::vector<Move>& moves, bool back) {
     // Taken back newest first; made again in the order they were made.
     std::vector<Move> order;
+    order.reserve(moves.size());
     for (const Move& move : moves) order.push_back(back ? move : Move{move.to, move.from});
     if (back) std::reverse(order.begin(), order.end());
     for (size_t i = 0; i < order.size(); ++i) {

@@ -157,12 +157,22 @@ TEST_F(MainWindowTest, UndoTakesBackRenamesNewestFirstOnDiskAndInTheList) {
     EXPECT_EQ(folder.contents(), before);
     EXPECT_FALSE(window.m_undo_rename_item.is_sensitive());
 
-    // Greyed, the entry and its key do nothing; the key does not reach the field either.
+    // With nothing left to take back, Ctrl+Z still puts back what was typed over the name, and
+    // then does nothing; the key never reaches the field.
     window.nome.set_text("d");
     press_key(window.nome, GDK_z, GDK_CONTROL_MASK);
+    EXPECT_EQ(window.nome.get_text(), "a");
+    EXPECT_TRUE(name_all_selected());
+    press_key(window.nome, GDK_z, GDK_CONTROL_MASK);
     EXPECT_EQ(folder.contents(), before);
-    EXPECT_EQ(window.nome.get_text(), "d");
+    EXPECT_EQ(window.nome.get_text(), "a");
     EXPECT_TRUE(window.boxes.empty());
+
+    // Ctrl+Shift+Z makes the rename taken back last again: the photo leaves the list.
+    EXPECT_TRUE(window.m_redo_rename_item.is_sensitive());
+    press_key(window.nome, GDK_Z, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+    EXPECT_EQ(folder.contents().count("beach.png"), 1u);
+    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{paths[1], paths[2], paths[3]}));
 }
 
 TEST_F(MainWindowTest, UndoIsRefusedWhenTheOldNameIsTakenAndNothingChanges) {
