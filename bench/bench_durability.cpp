@@ -1,7 +1,8 @@
 // What making renames durable costs on the Enter path, on the drives photos live on: a RAM drive
 // (tmpfs), a disk formatted ext4 and a memory card formatted exFAT (FUSE). Each rename is timed
-// bare, with the folder flushed after it, and with the journal line flushed before it as well
-// (the journal on this machine's own disk, where the user's state folder is).
+// bare, with its folder flushed after it, and as the Enter path makes it: the journal line
+// flushed before it (the journal on this machine's own disk, where the user's state folder is)
+// and the folder flushed behind the user, waited for only before "Done:)" and quitting.
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -115,12 +116,16 @@ void measure(const char* drive, const std::string& folder, const std::string& jo
 
     core::Journal journal(plain, journal_folder);
     core::JournaledFileSystem journaled(plain, journal);
-    const Figures with_journal = figures(time_renames(journaled, folder, [&](const std::function<void()>& rename) {
+    const Figures enter_path = figures(time_renames(journaled, folder, [&](const std::function<void()>& rename) {
         const long id = journal.begin(core::TransactionKind::Rename);
         rename();
         journal.end(id, true);
     }));
-    report(drive, "journal + rename + folder flushed", with_journal, bare);
+    report(drive, "on Enter: journal flushed + rename", enter_path, bare);
+    // What "Done:)" and quitting wait for: the folder flushes still queued behind the user.
+    const double start = now_ms();
+    journaled.wait_until_durable();
+    std::printf("  %-8s %-34s %7.3f ms once\n", drive, "before \"Done:)\": rest flushed", now_ms() - start);
 }
 
 }  // namespace

@@ -500,10 +500,9 @@ bool Journal::append(const std::string& lines, bool durable) {
 
 void Journal::give_up(const std::string& why) {
     if (m_trouble.empty())
-        m_trouble =
-            "Renames are not recorded this time, so they cannot be put right after a crash or taken back "
-            "after quitting: " +
-            why + ". Photos are renamed as usual.";
+        m_trouble = fill(tr("Renames are not recorded this time, so they cannot be put right after a crash or "
+                            "taken back after quitting: %1. Photos are renamed as usual."),
+                         {why});
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
 }
