@@ -282,7 +282,7 @@ void PosixFileSystem::rewrite_in_place(const std::string& path, std::string_view
                          ::close(fd.release()) == 0;
     if (!written) {
         const int error = errno;
-        throw os_error(error, what + " (the new list is kept in \"" + copy + "\")");
+        throw os_error(error, what + " " + fill(tr("(the new list is kept in \"%1\")"), {copy}));
     }
     ::unlink(copy.c_str());
 }

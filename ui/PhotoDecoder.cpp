@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Paths.h"
+#include "core/Translate.h"
 
 namespace ui {
 
@@ -128,7 +129,7 @@ std::string reader_for(const std::string& path) {
                    [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
     const auto found = readers.find(extension);
     if (found == readers.end() || !installed_readers().contains(found->second))
-        throw std::runtime_error("Unknown picture extension");
+        throw std::runtime_error(core::tr("Unknown picture extension"));
     return found->second;
 }
 
@@ -137,7 +138,8 @@ DecodedPicture decode_picture(const std::string& path, const std::string& reader
     // The system would read such a name only up to the NUL, which names another file.
     if (path.find('\0') != std::string::npos)
         throw_error(g_error_new(G_FILE_ERROR, G_FILE_ERROR_INVAL,
-                                "Cannot open \u201c%s\u201d: a file name cannot hold a NUL character", path.c_str()));
+                                core::tr("Cannot open \u201c%s\u201d: a file name cannot hold a NUL character").c_str(),
+                                path.c_str()));
     GError* error = nullptr;
     Owned<GFile> file(g_file_new_for_path(path.c_str()));
     Owned<GFileInputStream> stream(g_file_read(file.get(), cancellable, &error));
@@ -177,7 +179,7 @@ DecodedPicture decode_picture(const std::string& path, const std::string& reader
     if (!error && total == 0) {
         // The readers' own words for an empty file are obscure; this is what gdk-pixbuf says when it opens one.
         error = g_error_new(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
-                            "Image file \u201c%s\u201d contains no data", path.c_str());
+                            core::tr("Image file \u201c%s\u201d contains no data").c_str(), path.c_str());
     }
     if (loader_open) gdk_pixbuf_loader_close(loader.get(), error || stopped ? nullptr : &error);
     if (stopped || g_cancellable_is_cancelled(cancellable)) {
@@ -189,7 +191,7 @@ DecodedPicture decode_picture(const std::string& path, const std::string& reader
     GdkPixbuf* read = gdk_pixbuf_loader_get_pixbuf(loader.get());
     if (!read) {
         throw_error(g_error_new(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
-                                "The file \u201c%s\u201d holds no picture", path.c_str()));
+                                core::tr("The file \u201c%s\u201d holds no picture").c_str(), path.c_str()));
     }
     // The orientation gdk-pixbuf found is the one that counts; the early look at the Exif block only
     // chose the decoding size.
@@ -197,7 +199,7 @@ DecodedPicture decode_picture(const std::string& path, const std::string& reader
     PixbufPtr upright = adopt_pixbuf(gdk_pixbuf_apply_embedded_orientation(read));
     if (!upright) {
         throw_error(g_error_new(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
-                                "Not enough memory to show \u201c%s\u201d", path.c_str()));
+                                core::tr("Not enough memory to show \u201c%s\u201d").c_str(), path.c_str()));
     }
     const Size stored =
         choice.stored.width > 0 ? choice.stored : Size{gdk_pixbuf_get_width(read), gdk_pixbuf_get_height(read)};
