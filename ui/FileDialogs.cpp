@@ -27,6 +27,11 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The filters' captions written out for the translators' tools; set_filters shows them translated.
+[[maybe_unused]] constexpr const char* kFilterCaptions[] = {
+    core::tr_mark("Image files (JPEG, BMP ou PNG)"), core::tr_mark("All files (warning!)"),
+    core::tr_mark("Text files (*.txt)"), core::tr_mark("All files (*)")};
+
 }  // namespace
 
 std::vector<FilterSpec> parse_filter_text(std::string_view text) {
@@ -46,7 +51,7 @@ void set_filters(Gtk::FileChooser& chooser, std::string_view text) {
     for (const FilterSpec& described : parse_filter_text(text)) {
         // The chooser takes the filter over and frees it with itself.
         auto* filter = Gtk::manage(new Gtk::FileFilter);
-        filter->set_name(described.caption);
+        filter->set_name(core::tr(described.caption));
         for (const std::string& pattern : described.patterns) filter->add_pattern(pattern);
         chooser.add_filter(*filter);
     }

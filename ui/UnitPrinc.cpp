@@ -28,33 +28,33 @@ std::size_t option_slot(core::Option option) { return static_cast<std::size_t>(o
 }  // namespace
 
 TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
-    : MenuItem4("List"),
-      MenuItem13("Add images..."),
-      MenuItem17("Save list..."),
-      MenuItem16("Load list..."),
-      MenuItem6("Settings"),
-      MenuItem8("Clear list"),
-      menuManterProporcao("Maintain aspect ratio"),
-      menuAjustarImagem("Adjust image (to fit the entire screen)"),
-      menuExcluirDaListaAsProntas("Delete from the list the ready images"),
-      menuTrocarEspacoPorSub("Replace space with underscore (_)"),
-      MenuItem7("Help"),
-      menuSobre("About"),
-      MenuItem3("How to use..."),
+    : MenuItem4(core::tr("List")),
+      MenuItem13(core::tr("Add images...")),
+      MenuItem17(core::tr("Save list...")),
+      MenuItem16(core::tr("Load list...")),
+      MenuItem6(core::tr("Settings")),
+      MenuItem8(core::tr("Clear list")),
+      menuManterProporcao(core::tr("Maintain aspect ratio")),
+      menuAjustarImagem(core::tr("Adjust image (to fit the entire screen)")),
+      menuExcluirDaListaAsProntas(core::tr("Delete from the list the ready images")),
+      menuTrocarEspacoPorSub(core::tr("Replace space with underscore (_)")),
+      MenuItem7(core::tr("Help")),
+      menuSobre(core::tr("About")),
+      MenuItem3(core::tr("How to use...")),
       MenuItem10("Orvanto"),
       MenuItem11(ui::kPartnerName),
-      m_previous_photo_item("Previous photo"),
-      m_next_photo_item("Next photo"),
-      m_undo_rename_item("Undo rename"),
-      m_redo_rename_item("Redo rename"),
-      m_quit_item("Quit"),
+      m_previous_photo_item(core::tr("Previous photo")),
+      m_next_photo_item(core::tr("Next photo")),
+      m_undo_rename_item(core::tr("Undo rename")),
+      m_redo_rename_item(core::tr("Redo rename")),
+      m_quit_item(core::tr("Quit")),
       m_shortcuts(Gtk::AccelGroup::create()),
-      btVai("Go!"),
+      btVai(core::tr("Go!")),
       btPrev("<<"),
       btNext(">>"),
-      btVai1("Add images..."),
-      Label1("Prefix:"),
-      Label2("Suffix:"),
+      btVai1(core::tr("Add images...")),
+      Label1(core::tr("Prefix:")),
+      Label2(core::tr("Suffix:")),
       renamer(*this, file_system),
       m_file_system(file_system) {
     set_title("DAX Rivororora de Fotos");
@@ -318,7 +318,7 @@ void TfrmDaxRenomeia::menuExcluirDaListaAsProntasClick() { renamer.toggle_option
 void TfrmDaxRenomeia::menuTrocarEspacoPorSubClick() { renamer.toggle_option(core::Option::TrocarEspaco); }
 
 void TfrmDaxRenomeia::menuSobreClick() {
-    if (m_about) m_about->ShowModal(*this, get_title(), core::NomeDoPrograma + " " + core::Versao);
+    if (m_about) m_about->ShowModal(*this, get_title(), core::NomeDoPrograma + " " + core::tr(core::Versao));
 }
 
 void TfrmDaxRenomeia::MenuItem3Click() { ui::open_web_address(*this, ui::kHelpAddress); }
@@ -346,35 +346,38 @@ std::string TfrmDaxRenomeia::choose_list_to_save() {
         std::string path = ui::with_default_extension(chosen.front(), ui::kListExtension);
         // The dialog asked about the name as typed; with the extension added it may name another file.
         if (path == chosen.front() || !m_file_system.exists(path)) return path;
-        if (ask_yes_no("A file named \"" + ui::valid_utf8(path) + "\" already exists. Do you want to replace it?"))
+        if (ask_yes_no(core::fill(core::tr("A file named \"%1\" already exists. Do you want to replace it?"),
+                                  {ui::valid_utf8(path)})))
             return path;
     }
 }
 
 Gtk::FileChooserDialog& TfrmDaxRenomeia::abreMulti() {
-    return file_dialog(m_abreMulti, "Add images", Gtk::FILE_CHOOSER_ACTION_OPEN,
+    return file_dialog(m_abreMulti, core::tr_mark("Add images"), Gtk::FILE_CHOOSER_ACTION_OPEN,
                        [](Gtk::FileChooserDialog& dialog) { dialog.set_select_multiple(true); });
 }
 
 Gtk::FileChooserDialog& TfrmDaxRenomeia::abre() {
-    return file_dialog(m_abre, "Load list", Gtk::FILE_CHOOSER_ACTION_OPEN, [](Gtk::FileChooserDialog& dialog) {
-        ui::set_filters(dialog, ui::kListFilter);
-        ui::accept_only_existing_files(dialog);
-    });
+    return file_dialog(m_abre, core::tr_mark("Load list"), Gtk::FILE_CHOOSER_ACTION_OPEN,
+                       [](Gtk::FileChooserDialog& dialog) {
+                           ui::set_filters(dialog, ui::kListFilter);
+                           ui::accept_only_existing_files(dialog);
+                       });
 }
 
 Gtk::FileChooserDialog& TfrmDaxRenomeia::salva() {
-    return file_dialog(m_salva, "Save list", Gtk::FILE_CHOOSER_ACTION_SAVE, [](Gtk::FileChooserDialog& dialog) {
-        ui::set_filters(dialog, ui::kListFilter);
-        dialog.set_do_overwrite_confirmation(true);
-    });
+    return file_dialog(m_salva, core::tr_mark("Save list"), Gtk::FILE_CHOOSER_ACTION_SAVE,
+                       [](Gtk::FileChooserDialog& dialog) {
+                           ui::set_filters(dialog, ui::kListFilter);
+                           dialog.set_do_overwrite_confirmation(true);
+                       });
 }
 
 Gtk::FileChooserDialog& TfrmDaxRenomeia::file_dialog(std::optional<Gtk::FileChooserDialog>& dialog, const char* title,
                                                      Gtk::FileChooserAction action,
                                                      const std::function<void(Gtk::FileChooserDialog&)>& set_up) {
     if (dialog) return *dialog;
-    dialog.emplace(*this, title, action);
+    dialog.emplace(*this, core::tr(title), action);
     dialog->add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
     dialog->add_button(action == Gtk::FILE_CHOOSER_ACTION_SAVE ? Gtk::Stock::SAVE : Gtk::Stock::OPEN, Gtk::RESPONSE_OK);
     dialog->set_default_response(Gtk::RESPONSE_OK);

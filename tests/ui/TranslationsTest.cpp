@@ -1,0 +1,95 @@
+// The window's texts in the user's language: Brazilian Portuguese in a Portuguese locale, and exactly
+// the English texts in any other. The catalogue is the one built from po/pt_BR.po.
+#include <libintl.h>
+
+#include <clocale>
+#include <functional>
+
+#include "MainWindowFixture.h"
+#include "core/Translate.h"
+#include "ui/UnitSobre.h"
+
+#ifndef DAX_BUILD_LOCALEDIR
+#error "The built catalogues' folder is a build setting: see tests/ui/CMakeLists.txt."
+#endif
+
+namespace {
+
+// Switches the whole locale for one scope, as the user's environment would at start-up.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name) : m_before(std::setlocale(LC_ALL, nullptr)) {
+        m_found = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ScopedLocale() { std::setlocale(LC_ALL, m_before.c_str()); }
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+    bool found() const { return m_found; }
+
+private:
+    std::string m_before;
+    bool m_found = false;
+};
+
+std::string label_of(Gtk::MenuItem& item) { return item.get_label(); }
+std::string accessible_name(Gtk::Widget& widget) { return widget.get_accessible()->get_name(); }
+
+}  // namespace
+
+TEST(Translations, WindowTextsFollowTheLocale) {
+    bindtextdomain(core::kTextDomain, DAX_BUILD_LOCALEDIR);
+    bind_textdomain_codeset(core::kTextDomain, "UTF-8");
+    // A language list of the user's own would come before the locale.
+    g_unsetenv("LANGUAGE");
+
+    using Reader = std::function<std::string(TestWindow&)>;
+    struct Text {
+        Reader read;
+        const char* english;
+        const char* portuguese;
+    };
+    const Text texts[] = {
+        {[](TestWindow& w) { return label_of(w.MenuItem4); }, "List", "Lista"},
+        {[](TestWindow& w) { return label_of(w.MenuItem13); }, "Add images...", "Adicionar imagens..."},
+        {[](TestWindow& w) { return label_of(w.MenuItem17); }, "Save list...", "Salvar lista..."},
+        {[](TestWindow& w) { return label_of(w.MenuItem16); }, "Load list...", "Carregar lista..."},
+        {[](TestWindow& w) { return label_of(w.MenuItem6); }, "Settings", "Configurações"},
+        {[](TestWindow& w) { return label_of(w.MenuItem8); }, "Clear list", "Limpar lista"},
+        {[](TestWindow& w) { return label_of(w.menuManterProporcao); }, "Maintain aspect ratio", "Manter proporção"},
+        {[](TestWindow& w) { return label_of(w.menuAjustarImagem); }, "Adjust image (to fit the entire screen)",
+         "Ajustar imagem (para caber na tela inteira)"},
+        {[](TestWindow& w) { return label_of(w.menuExcluirDaListaAsProntas); }, "Delete from the list the ready images",
+         "Excluir da lista as imagens prontas"},
+        {[](TestWindow& w) { return label_of(w.menuTrocarEspacoPorSub); }, "Replace space with underscore (_)",
+         "Trocar espaço por sublinhado (_)"},
+        {[](TestWindow& w) { return label_of(w.MenuItem7); }, "Help", "Ajuda"},
+        {[](TestWindow& w) { return label_of(w.menuSobre); }, "About", "Sobre"},
+        {[](TestWindow& w) { return label_of(w.MenuItem3); }, "How to use...", "Como usar..."},
+        {[](TestWindow& w) { return label_of(w.MenuItem10); }, "Orvanto", "Orvanto"},
+        {[](TestWindow& w) { return w.btVai.get_label(); }, "Go!", "Vai!"},
+        {[](TestWindow& w) { return w.btVai1.get_label(); }, "Add images...", "Adicionar imagens..."},
+        {[](TestWindow& w) { return w.Label1.get_text(); }, "Prefix:", "Prefixo:"},
+        {[](TestWindow& w) { return w.Label2.get_text(); }, "Suffix:", "Sufixo:"},
+        {[](TestWindow& w) { return accessible_name(w.nome); }, "New name", "Novo nome"},
+        {[](TestWindow& w) { return accessible_name(w.extensao); }, "Extension", "Extensão"},
+        {[](TestWindow& w) { return accessible_name(w.txtPrefixo); }, "Prefix", "Prefixo"},
+        {[](TestWindow& w) { return accessible_name(w.txtSufixo); }, "Suffix", "Sufixo"},
+        {[](TestWindow& w) { return accessible_name(w.img); }, "Photo", "Foto"},
+    };
+    for (const char* locale : {"C.UTF-8", "pt_BR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const ScopedLocale switched(locale);
+        ASSERT_TRUE(switched.found()) << locale << " is not generated on this machine (localedef makes it)";
+        const bool portuguese = std::string(locale).starts_with("pt");
+        core::PosixFileSystem file_system;
+        TestWindow window(file_system);
+        for (const Text& text : texts) {
+            SCOPED_TRACE(text.english);
+            EXPECT_EQ(text.read(window), portuguese ? text.portuguese : text.english);
+        }
+        // Every field a screen reader announces says what it is for, in the same language.
+        for (Gtk::Widget* field : std::initializer_list<Gtk::Widget*>{
+                 &window.nome, &window.extensao, &window.txtPrefixo, &window.txtSufixo, &window.img})
+            EXPECT_FALSE(std::string(field->get_accessible()->get_description()).empty()) << accessible_name(*field);
+    }
+}
