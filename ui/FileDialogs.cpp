@@ -62,7 +62,7 @@ void accept_only_existing_files(Gtk::FileChooserDialog& dialog) {
     dialog.signal_response().connect(
         [&dialog](int response) {
             if (response != Gtk::RESPONSE_OK) return;
-            for (const std::string& name : dialog.get_filenames()) {
+            for (const Glib::ustring& name : dialog.get_filenames()) {
                 if (Glib::file_test(name, Glib::FILE_TEST_IS_REGULAR)) continue;
                 g_signal_stop_emission_by_name(dialog.gobj(), "response");
                 run_message_box(
