@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib/gstdio.h>
+#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -162,6 +163,38 @@ void make_photo(const std::string& path, PhotoKind kind, unsigned seed) {
         if (kind == PhotoKind::Turned24) add_orientation_6(path);
     }
     g_object_unref(pixbuf);
+}
+
+void make_panorama(const std::string& path, int width, int height) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) throw std::runtime_error("cannot write " + path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // A sky over hills: gradients with a little noise, so that it compresses as a real one does.
+    std::vector<png_byte> row(std::size_t(width) * 3);
+    std::uint32_t state = 2463534242u;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int noise = int(state % 9) - 4;
+            const bool hill = y > height / 2 + int(height / 8 * std::sin(x / 900.0));
+            png_byte* pixel = &row[std::size_t(x) * 3];
+            pixel[0] = png_byte(std::clamp((hill ? 60 : 120) + noise + x * 60 / width, 0, 255));
+            pixel[1] = png_byte(std::clamp((hill ? 140 : 170) + noise, 0, 255));
+            pixel[2] = png_byte(std::clamp((hill ? 50 : 230) + noise - y * 40 / height, 0, 255));
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
 }
 
 bool run_until(const std::function<bool()>& done, double timeout_ms) {

@@ -47,6 +47,9 @@ private:
 // Writes a photo of that kind at path; the seed varies its content.
 void make_photo(const std::string& path, PhotoKind kind, unsigned seed);
 
+// Writes a PNG panorama of width × height, row by row, so that it is never whole in memory here either.
+void make_panorama(const std::string& path, int width, int height);
+
 // Runs the main loop until done() holds or timeout_ms pass; false on timeout.
 bool run_until(const std::function<bool()>& done, double timeout_ms = 20000);
 // Runs the main loop for that long, as a user who is looking at the screen.

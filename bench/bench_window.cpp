@@ -70,7 +70,9 @@ EnterFigures press_enter_through(const std::map<bench::PhotoKind, std::string>& 
     window.img.set_prefetch_enabled(prefetch);
     show_and_wait(window);
     std::string painted_path;
-    window.img.signal_painted().connect([&] { painted_path = window.img.shown_path(); });
+    // Painted at full quality: not the preview that stands in while the picture is read.
+    window.img.signal_painted().connect(
+        [&] { painted_path = window.img.showing_preview() ? std::string() : window.img.shown_path(); });
     window.renamer.add_images(paths);
     bench::run_until([&] { return painted_path == paths[0]; });
     window.nome.grab_focus();
@@ -116,48 +118,201 @@ void report_enter(const std::map<bench::PhotoKind, std::string>& sources, int ro
 }
 
 // In a fresh process, so that nothing earlier in the run counts: steps through the photos
-// browse_0.jpg … in the folder with ">>" and prints the resident memory before and at its peak.
-int browse(const std::string& folder, int count, double dwell_ms) {
+// <prefix>_0<extension> … in the folder with ">>", each shown whole before the next, and prints the
+// resident memory before and at its peak.
+int browse(const std::string& folder, const std::string& prefix, const std::string& extension, int count,
+           double dwell_ms) {
     Gtk::Main kit(nullptr, nullptr);
     std::vector<std::string> paths;
     paths.reserve(count);
-    for (int i = 0; i < count; ++i) paths.push_back(folder + "/browse_" + std::to_string(i) + ".jpg");
+    for (int i = 0; i < count; ++i) paths.push_back(folder + "/" + prefix + "_" + std::to_string(i) + extension);
     core::PosixFileSystem file_system;
     BenchWindow window(file_system);
     show_and_wait(window);
     const double before = bench::rss_mib();
     bench::reset_peak_rss();
     window.renamer.add_images(paths);
-    for (int i = 1; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) window.btNextClick();
+        bench::run_until([&] { return window.img.waiting_path().empty(); }, 120000);
         bench::dwell(dwell_ms);
-        window.btNextClick();
     }
-    bench::dwell(dwell_ms);
     std::printf("%.1f %.1f\n", before, bench::peak_rss_mib());
     return 0;
 }
 
 void report_memory(const std::string& self, const bench::TempDir& folder) {
-    constexpr int kPhotos = 50;
-    std::vector<std::string> sources;
+    struct Case {
+        const char* what;
+        const char* prefix;
+        const char* extension;
+        int count;
+        std::vector<std::string> sources;
+    };
+    std::vector<Case> cases = {{"50 JPEGs of 24 MP", "jpeg24", ".jpg", 50, {}},
+                               {"10 PNGs of 12 MP", "png12", ".png", 10, {}},
+                               {"panorama PNG 24000 x 12000, twice", "panorama", ".png", 2, {}}};
     for (unsigned seed = 0; seed < 3; ++seed) {
-        sources.push_back(folder / ("browse_source_" + std::to_string(seed) + ".jpg"));
-        bench::make_photo(sources.back(), bench::PhotoKind::Jpeg24, 10 + seed);
+        cases[0].sources.push_back(folder / ("jpeg24_source_" + std::to_string(seed) + ".jpg"));
+        bench::make_photo(cases[0].sources.back(), bench::PhotoKind::Jpeg24, 10 + seed);
     }
-    for (int i = 0; i < kPhotos; ++i) {
-        const std::string path = folder / ("browse_" + std::to_string(i) + ".jpg");
-        if (::link(sources[i % 3].c_str(), path.c_str()) != 0) throw std::runtime_error("cannot link " + path);
+    for (unsigned seed = 0; seed < 2; ++seed) {
+        cases[1].sources.push_back(folder / ("png12_source_" + std::to_string(seed) + ".png"));
+        bench::make_photo(cases[1].sources.back(), bench::PhotoKind::Png12, 20 + seed);
     }
-    std::string out;
-    int status = 0;
+    cases[2].sources.push_back(folder / "panorama_source.png");
+    bench::make_panorama(cases[2].sources.back(), 24000, 12000);
+
+    std::printf("\nPeak resident memory stepping through photos with >>, each painted whole, 150 ms on each (MiB)\n");
+    std::printf("%-36s %8s %8s %16s\n", "photos", "before", "peak", "target <=100");
     const std::string folder_path = folder / "";
-    Glib::spawn_sync("", std::vector<std::string>{self, "--browse", folder_path.substr(0, folder_path.size() - 1)},
-                     Glib::SpawnFlags(0), {}, &out, nullptr, &status);
-    double before = 0, peak = 0;
-    std::sscanf(out.c_str(), "%lf %lf", &before, &peak);
-    std::printf("\nMemory while stepping through %d photos of 24 MP with >>, 150 ms on each (MiB)\n", kPhotos);
-    std::printf("resident before %.1f, peak %.1f  (target peak <= 60: %s)\n", before, peak,
-                bench::verdict(peak > 0 && peak <= 60).c_str());
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.count; ++i) {
+            const std::string path = folder / (std::string(c.prefix) + "_" + std::to_string(i) + c.extension);
+            const std::string& source = c.sources[std::size_t(i) % c.sources.size()];
+            if (::link(source.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot link " + path);
+        }
+        std::string out;
+        int status = 0;
+        Glib::spawn_sync("",
+                         std::vector<std::string>{self, "--browse", folder_path.substr(0, folder_path.size() - 1),
+                                                  c.prefix, c.extension, std::to_string(c.count)},
+                         Glib::SpawnFlags(0), {}, &out, nullptr, &status);
+        double before = 0, peak = 0;
+        std::sscanf(out.c_str(), "%lf %lf", &before, &peak);
+        std::printf("%-36s %8.1f %8.1f %16s\n", c.what, before, peak, bench::verdict(peak > 0 && peak <= 100).c_str());
+    }
+}
+
+// Types one letter into the name field through the display server, as the keyboard sends it, and
+// returns the time until the field has been painted with it.
+double time_typed_letter(BenchWindow& window) {
+    window.nome.grab_focus();
+    window.nome.set_text("");
+    bool painted = false;
+    double at = 0;
+    sigc::connection watching = window.nome.signal_expose_event().connect(
+        [&](GdkEventExpose*) {
+            if (!painted && window.nome.get_text() == "k") {
+                painted = true;
+                at = bench::now_ms();
+            }
+            return false;
+        },
+        true);
+    const double start = bench::now_ms();
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE})
+        gdk_test_simulate_key(window.get_window()->gobj(), -1, -1, GDK_k, GdkModifierType(0), type);
+    if (!bench::run_until([&] { return painted; })) throw std::runtime_error("the typed letter was never painted");
+    watching.disconnect();
+    return at - start;
+}
+
+void press_alt_right(BenchWindow& window) {
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE})
+        gdk_test_simulate_key(window.get_window()->gobj(), -1, -1, GDK_Right, GDK_MOD1_MASK, type);
+}
+
+// A letter typed right after a step that needs a picture read, nothing read ahead: the time until it
+// is painted, beside the same letter typed with nothing being read.
+void report_typing(const std::map<bench::PhotoKind, std::string>& sources, const std::string& panorama, int rounds,
+                   const bench::TempDir& folder) {
+    struct Case {
+        const char* what;
+        std::string source;
+        std::function<void(BenchWindow&)> before;  // not timed
+        std::function<void(BenchWindow&)> step;
+    };
+    const std::string& jpeg = sources.at(bench::PhotoKind::Jpeg24);
+    const auto next = [](BenchWindow& window) { press_alt_right(window); };
+    const std::vector<Case> cases = {
+        {"nothing being read (baseline)", jpeg, nullptr, nullptr},
+        {"a click in the list, 24 MP JPEG", jpeg, nullptr,
+         [](BenchWindow& window) {
+             window.renamer.lista.SetItemIndex((window.renamer.lista.ItemIndex() + 2) % window.renamer.lista.count());
+             window.renamer.listaClick();
+         }},
+        {"three quick Alt+Right, 24 MP JPEG", jpeg, nullptr,
+         [](BenchWindow& window) {
+             for (int i = 0; i < 3; ++i) press_alt_right(window);
+         }},
+        {"the window grows, 24 MP JPEG", jpeg,
+         [](BenchWindow& window) {
+             window.resize(883, 590);
+             bench::run_until([&] { return window.img.get_allocation().get_width() < 700; });
+         },
+         [](BenchWindow& window) { window.resize(1500, 1100); }},
+        {"progressive JPEG 24 MP", sources.at(bench::PhotoKind::Progressive24), nullptr, next},
+        {"PNG 12 MP", sources.at(bench::PhotoKind::Png12), nullptr, next},
+        {"PNG 24000 x 12000", panorama, nullptr, next},
+    };
+    std::printf(
+        "\nA letter typed into the name field right after a step that needs a picture read, to the letter painted\n");
+    std::printf("(%d rounds, nothing read ahead; ms)\n", rounds);
+    std::printf("%-36s %8s %8s %22s\n", "step", "median", "p95", "target <=16 / <=33");
+    int serial = 0;
+    for (const Case& c : cases) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < 6; ++i) {
+            paths.push_back(folder / ("typing_" + std::to_string(serial++) + c.source.substr(c.source.rfind('.'))));
+            if (::link(c.source.c_str(), paths.back().c_str()) != 0) throw std::runtime_error("cannot link");
+        }
+        core::PosixFileSystem file_system;
+        BenchWindow window(file_system);
+        window.img.set_prefetch_enabled(false);
+        show_and_wait(window);
+        window.renamer.add_images(paths);
+        std::vector<double> samples;
+        for (int round = 0; round < rounds; ++round) {
+            bench::run_until([&] { return window.img.waiting_path().empty(); }, 120000);
+            if (c.before) c.before(window);
+            bench::run_until([&] { return window.img.waiting_path().empty(); }, 120000);
+            bench::settle();
+            if (c.step) c.step(window);
+            samples.push_back(time_typed_letter(window));
+        }
+        bench::run_until([&] { return window.img.waiting_path().empty(); }, 120000);
+        const bench::Figures f = bench::figures(samples);
+        std::printf("%-36s %8.1f %8.1f %22s\n", c.what, f.median, f.p95,
+                    bench::verdict(f.median <= 16 && f.p95 <= 33).c_str());
+    }
+}
+
+// A fast typist: Enter every 250 ms through 30 photos of 24 MP, each time until the next photo is
+// painted at full quality.
+void report_fast_typist(const std::string& source, const bench::TempDir& folder) {
+    constexpr int kPhotos = 31;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kPhotos; ++i) {
+        paths.push_back(folder / ("typist_" + std::to_string(i) + ".jpg"));
+        if (::link(source.c_str(), paths.back().c_str()) != 0) throw std::runtime_error("cannot link");
+    }
+    core::PosixFileSystem file_system;
+    BenchWindow window(file_system);
+    show_and_wait(window);
+    std::string painted_path;
+    window.img.signal_painted().connect(
+        [&] { painted_path = window.img.showing_preview() ? std::string() : window.img.shown_path(); });
+    window.renamer.add_images(paths);
+    bench::run_until([&] { return painted_path == paths[0]; });
+    window.nome.grab_focus();
+    std::vector<double> samples;
+    for (int i = 0; i + 1 < kPhotos; ++i) {
+        bench::dwell(250);
+        window.set_name_text("typist_renamed_" + std::to_string(i));
+        const double start = bench::now_ms();
+        gdk_test_simulate_key(window.get_window()->gobj(), -1, -1, GDK_Return, GdkModifierType(0), GDK_KEY_PRESS);
+        if (!bench::run_until([&] { return painted_path == paths[std::size_t(i) + 1]; }))
+            throw std::runtime_error("the next photo was never painted");
+        samples.push_back(bench::now_ms() - start);
+        gdk_test_simulate_key(window.get_window()->gobj(), -1, -1, GDK_Return, GdkModifierType(0), GDK_KEY_RELEASE);
+    }
+    const bench::Figures f = bench::figures(samples);
+    std::printf(
+        "\nFast typist: Enter every 250 ms through 30 photos of 24 MP, to the next photo painted at full quality "
+        "(ms)\n");
+    std::printf("median %.1f, p95 %.1f  (target <=16 / <=33: %s)\n", f.median, f.p95,
+                bench::verdict(f.median <= 16 && f.p95 <= 33).c_str());
 }
 
 // In a fresh process: builds the window, shows it and prints the steady clock at its first paint.
@@ -204,35 +359,45 @@ void report_start_up(const std::string& self, int runs) {
     const double empty = bench::figures(samples["empty"]).median;
     const double main = bench::figures(samples["main"]).median;
     std::printf("\nStart-up to first paint, median of %d fresh processes (ms)\n", runs);
-    std::printf("empty gtkmm window %.1f, main window %.1f, ratio %.2f  (target <= 1.5: %s)\n", empty, main,
-                main / empty, bench::verdict(main <= 1.5 * empty).c_str());
+    std::printf("empty gtkmm window %.1f, main window %.1f, ratio %.2f  (target <= 1.2: %s)\n", empty, main,
+                main / empty, bench::verdict(main <= 1.2 * empty).c_str());
 }
 
 int run(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--first-paint") == 0) return first_paint(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "--browse") == 0) return browse(argv[2], 50, 150);
-    const bool start_up_only = argc == 2 && std::strcmp(argv[1], "--start-up") == 0;
+    if (argc == 6 && std::strcmp(argv[1], "--browse") == 0)
+        return browse(argv[2], argv[3], argv[4], std::atoi(argv[5]), 150);
+    // --part start-up|memory|typing|typist|enter runs one measure only.
+    std::string part;
     double dwell_ms = 1000;
     int rounds = 6;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--dwell-ms") == 0) dwell_ms = std::atof(argv[i + 1]);
         if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--part") == 0) part = argv[i + 1];
     }
+    const auto wanted = [&](const char* name) { return part.empty() || part == name; };
     gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
     const std::string self = exe;
     g_free(exe);
     Gtk::Main kit(argc, argv);
 
-    report_start_up(self, 9);
-    if (start_up_only) return 0;
+    if (wanted("start-up")) report_start_up(self, 9);
     bench::TempDir folder;
-    report_memory(self, folder);
+    if (wanted("memory")) report_memory(self, folder);
     std::map<bench::PhotoKind, std::string> sources;
     for (const bench::PhotoKind kind : bench::all_kinds()) {
+        if (part == "start-up" || part == "memory") break;
         sources[kind] = folder / ("source_" + std::to_string(int(kind)) + extension_of(kind));
         bench::make_photo(sources[kind], kind, unsigned(kind));
     }
-    report_enter(sources, rounds, dwell_ms, folder);
+    if (wanted("typing")) {
+        const std::string panorama = folder / "typing_panorama.png";
+        bench::make_panorama(panorama, 24000, 12000);
+        report_typing(sources, panorama, 10, folder);
+    }
+    if (wanted("typist")) report_fast_typist(sources.at(bench::PhotoKind::Jpeg24), folder);
+    if (wanted("enter")) report_enter(sources, rounds, dwell_ms, folder);
     return 0;
 }
 }  // namespace
