@@ -28,6 +28,8 @@ namespace {
 class BenchWindow : public TfrmDaxRenomeia {
 public:
     using TfrmDaxRenomeia::TfrmDaxRenomeia;
+    // Stepping past the last photo says "Done:)"; a box would wait for a click nobody gives.
+    void message_box(const std::string&, const std::string&, int) override {}
     void load_picture(const std::string& path) override {
         TfrmDaxRenomeia::load_picture(path);
         img.prefetch(ui::neighbours_of(renamer.lista));
@@ -394,7 +396,7 @@ int run(int argc, char** argv) {
     if (wanted("typing")) {
         const std::string panorama = folder / "typing_panorama.png";
         bench::make_panorama(panorama, 24000, 12000);
-        report_typing(sources, panorama, 10, folder);
+        report_typing(sources, panorama, rounds, folder);
     }
     if (wanted("typist")) report_fast_typist(sources.at(bench::PhotoKind::Jpeg24), folder);
     if (wanted("enter")) report_enter(sources, rounds, dwell_ms, folder);

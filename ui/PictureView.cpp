@@ -54,8 +54,7 @@ void PictureView::load(const std::string& path) {
         ask_reader();
         throw;
     }
-    std::optional<DecodedPicture> ready;
-    if (m_prefetch_enabled) ready = m_reader.take(path, current_fit());
+    std::optional<DecodedPicture> ready = m_reader.take(path, current_fit());
     if (ready) {
         m_waiting = {};
         m_before = {};

@@ -33,7 +33,7 @@ public:
     // draws them; work for photos no longer named is dropped. Call it after each load with the
     // entries before and after the one shown. Paths no reader handles are left out.
     void prefetch(const std::vector<std::string>& paths);
-    // Off: nothing is read ahead and every load reads its file anew (for benchmarks that measure the difference).
+    // Off: nothing is read ahead (for benchmarks that measure the difference).
     void set_prefetch_enabled(bool on);
     // Waits until every reading asked for has ended and takes what came, as the main loop would; a
     // failure of the photo waited for is thrown from here (for tests and benchmarks).
