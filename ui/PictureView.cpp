@@ -255,8 +255,12 @@ PixbufPtr PictureView::pixels_at(Size placed) {
         return m_shown.pixels;
     }
     if (size_of(m_scaled) != placed) {
-        m_scaled = adopt_pixbuf(
-            gdk_pixbuf_scale_simple(m_shown.pixels.get(), placed.width, placed.height, GDK_INTERP_BILINEAR));
+        // Pixels smaller than the view only stand in until the picture is read at its size: they are
+        // enlarged the quick way, so that a key typed meanwhile is not kept waiting by the paint.
+        const Size have = size_of(m_shown.pixels);
+        const bool standing_in = have.width < placed.width && have != m_shown.natural;
+        m_scaled = adopt_pixbuf(gdk_pixbuf_scale_simple(m_shown.pixels.get(), placed.width, placed.height,
+                                                        standing_in ? GDK_INTERP_NEAREST : GDK_INTERP_BILINEAR));
     }
     return m_scaled;
 }
