@@ -119,7 +119,9 @@ TEST(About, LabelsKeepTheirPlacesAndShowTheirWholeText) {
         SCOPED_TRACE(expected[i].label);
         EXPECT_EQ(seen[i].area.get_x(), expected[i].left);
         EXPECT_EQ(seen[i].area.get_y(), expected[i].top);
-        if (expected[i].width > 0) EXPECT_EQ(seen[i].area.get_width(), expected[i].width);
+        if (expected[i].width > 0) {
+            EXPECT_EQ(seen[i].area.get_width(), expected[i].width);
+        }
         EXPECT_LE(seen[i].text_width, seen[i].area.get_width());
         EXPECT_LE(seen[i].area.get_x() + seen[i].area.get_width(), 547);
     }
