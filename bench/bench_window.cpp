@@ -285,9 +285,11 @@ void report_typing(const std::map<bench::PhotoKind, std::string>& sources, const
 void report_fast_typist(const std::string& source, const bench::TempDir& folder) {
     constexpr int kPhotos = 31;
     std::vector<std::string> paths;
+    // Copies, not links: a rename changes the change time of every link to the file, and a photo
+    // read ahead is used only while its file is unchanged.
     for (int i = 0; i < kPhotos; ++i) {
         paths.push_back(folder / ("typist_" + std::to_string(i) + ".jpg"));
-        if (::link(source.c_str(), paths.back().c_str()) != 0) throw std::runtime_error("cannot link");
+        Gio::File::create_for_path(source)->copy(Gio::File::create_for_path(paths.back()));
     }
     core::PosixFileSystem file_system;
     BenchWindow window(file_system);
