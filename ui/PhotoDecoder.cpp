@@ -3,12 +3,14 @@
 #include <glibmm/error.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
 
+#include "PhotoMetadata.h"
+#include "RawPhoto.h"
 #include "core/Paths.h"
 #include "core/Translate.h"
 
@@ -23,6 +25,9 @@ struct Unref {
 template <typename T>
 using Owned = std::unique_ptr<T, Unref<T>>;
 
+// Camera RAW files are read with LibRaw, not gdk-pixbuf; this is its name in the extension map.
+const std::string kRawReader = "raw";
+
 // The names of the readers gdk-pixbuf has installed; they do not change while the program runs.
 const std::set<std::string>& installed_readers() {
     static const std::set<std::string> names = [] {
@@ -34,77 +39,237 @@ const std::set<std::string>& installed_readers() {
             g_free(name);
         }
         g_slist_free(formats);
+        found.insert(kRawReader);
         return found;
     }();
     return names;
 }
 
+// Every extension the program knows, lower case, and the reader it names.
+const std::map<std::string, std::string>& extension_readers() {
+    static const std::map<std::string, std::string> readers = [] {
+        std::map<std::string, std::string> map = {
+            {".jpg", "jpeg"},      {".jpeg", "jpeg"}, {".jpe", "jpeg"},  {".jfif", "jpeg"},      {".bmp", "bmp"},
+            {".png", "png"},       {".xpm", "xpm"},   {".pbm", "pnm"},   {".pgm", "pnm"},        {".ppm", "pnm"},
+            {".ico", "ico"},       {".cur", "ico"},   {".icns", "icns"}, {".tif", "tiff"},       {".tiff", "tiff"},
+            {".gif", "gif"},       {".webp", "webp"}, {".avif", "avif"}, {".heic", "heif/avif"}, {".heif", "heif/avif"},
+            {".hif", "heif/avif"},
+        };
+        for (const char* raw : {".cr2", ".cr3", ".crw", ".nef", ".nrw", ".arw", ".sr2", ".srf", ".dng", ".raf", ".orf",
+                                ".rw2", ".rwl", ".pef", ".srw", ".kdc", ".dcr", ".mrw", ".erf", ".3fr", ".iiq", ".x3f"})
+            map.emplace(raw, kRawReader);
+        return map;
+    }();
+    return readers;
+}
+
+// HEIF and AVIF carry their own turning and mirroring, which their readers apply; an Exif orientation
+// inside them only repeats it.
+bool turns_itself(const std::string& reader) { return reader == "heif/avif" || reader == "avif"; }
+
 bool turned_sideways(int orientation) { return orientation >= 5 && orientation <= 8; }
 
 Size turned(Size size) { return {size.height, size.width}; }
+
+Size upright(Size stored, int orientation) { return turned_sideways(orientation) ? turned(stored) : stored; }
+
+[[noreturn]] void throw_error(GError* error) { throw Glib::Error(error); }
+
+[[noreturn]] void throw_out_of_memory(const std::string& path) {
+    throw_error(g_error_new(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
+                            core::tr("Not enough memory to show \u201c%s\u201d").c_str(), path.c_str()));
+}
+
+// The picture turned upright as an Exif orientation says; a new reference, or null when short of memory.
+GdkPixbuf* turned_upright(GdkPixbuf* stored, int orientation) {
+    const auto rotated_then_flipped = [&](GdkPixbufRotation rotation, std::optional<bool> horizontal) -> GdkPixbuf* {
+        GdkPixbuf* rotated = rotation == GDK_PIXBUF_ROTATE_NONE ? GDK_PIXBUF(g_object_ref(stored))
+                                                                : gdk_pixbuf_rotate_simple(stored, rotation);
+        if (!rotated || !horizontal) return rotated;
+        GdkPixbuf* flipped = gdk_pixbuf_flip(rotated, *horizontal);
+        g_object_unref(rotated);
+        return flipped;
+    };
+    switch (orientation) {
+        case 2: return rotated_then_flipped(GDK_PIXBUF_ROTATE_NONE, true);
+        case 3: return rotated_then_flipped(GDK_PIXBUF_ROTATE_UPSIDEDOWN, std::nullopt);
+        case 4: return rotated_then_flipped(GDK_PIXBUF_ROTATE_NONE, false);
+        case 5: return rotated_then_flipped(GDK_PIXBUF_ROTATE_CLOCKWISE, true);
+        case 6: return rotated_then_flipped(GDK_PIXBUF_ROTATE_CLOCKWISE, std::nullopt);
+        case 7: return rotated_then_flipped(GDK_PIXBUF_ROTATE_CLOCKWISE, false);
+        case 8: return rotated_then_flipped(GDK_PIXBUF_ROTATE_COUNTERCLOCKWISE, std::nullopt);
+        default: return GDK_PIXBUF(g_object_ref(stored));
+    }
+}
+
+// Brings stored pixels to the size wanted upright, then turns them: reducing first leaves less to turn.
+PixbufPtr finished(GdkPixbuf* stored, int orientation, Size wanted, const std::string& path) {
+    const Size stored_wanted = upright(wanted, orientation);
+    Owned<GdkPixbuf> reduced(GDK_PIXBUF(g_object_ref(stored)));
+    if (gdk_pixbuf_get_width(stored) != stored_wanted.width || gdk_pixbuf_get_height(stored) != stored_wanted.height) {
+        // Short of memory for the reduced copy, the larger one still draws.
+        if (GdkPixbuf* smaller =
+                gdk_pixbuf_scale_simple(stored, stored_wanted.width, stored_wanted.height, GDK_INTERP_BILINEAR))
+            reduced.reset(smaller);
+    }
+    PixbufPtr result = adopt_pixbuf(turned_upright(reduced.get(), orientation));
+    if (!result) throw_out_of_memory(path);
+    return result;
+}
 
 // What the reader's size-prepared signal needs to pick the decoding size.
 struct SizeChoice {
     Fit fit;
     bool scale_while_decoding = false;
-    int orientation = 1;  // as read from the file's first bytes
-    Size stored;          // the size as stored in the file, before turning upright
+    int orientation = 1;
+    std::optional<Size> natural;  // upright; when unset, the size the reader finds
+    Size stored;                  // the size as stored in the file, before turning upright
     std::int64_t max_pixels = 0;
     bool refused = false;
+
+    Size natural_of(Size stored_size) const { return natural ? *natural : upright(stored_size, orientation); }
 };
 
 void on_size_prepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
     auto& choice = *static_cast<SizeChoice*>(data);
     choice.stored = {width, height};
-    const bool sideways = turned_sideways(choice.orientation);
-    const Size natural = sideways ? turned(choice.stored) : choice.stored;
+    const Size natural = choice.natural_of(choice.stored);
     const Size wanted = decode_size(natural, choice.fit.placed(natural));
     if (choice.max_pixels > 0 && std::int64_t{wanted.width} * wanted.height > choice.max_pixels) {
         choice.refused = true;
         return;
     }
     // Only the JPEG reader reduces while decoding, which is where the time goes; the others decode
-    // in full anyway, and are reduced below once turned upright.
-    if (choice.scale_while_decoding && wanted != natural) {
-        const Size stored_wanted = sideways ? turned(wanted) : wanted;
+    // in full anyway, and are reduced afterwards.
+    const Size stored_wanted = upright(wanted, choice.orientation);
+    if (choice.scale_while_decoding && stored_wanted != choice.stored)
         gdk_pixbuf_loader_set_size(loader, stored_wanted.width, stored_wanted.height);
+}
+
+// Feeds the stream to the named gdk-pixbuf reader and finishes the picture it gives.
+DecodedPicture decode_stream(GInputStream* stream, const std::string& path, const std::string& reader,
+                             SizeChoice choice, GCancellable* cancellable) {
+    GError* error = nullptr;
+    Owned<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(reader.c_str(), &error));
+    if (!loader) throw_error(error);
+    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(on_size_prepared), &choice);
+
+    // A reader that fails a write closes itself; every other way out must close it exactly once.
+    bool loader_open = true;
+    bool stopped = false;
+    gsize total = 0;
+    std::vector<unsigned char> buffer(std::size_t{256} * 1024);
+    for (;;) {
+        const gssize got = g_input_stream_read(stream, buffer.data(), buffer.size(), cancellable, &error);
+        if (got <= 0) break;
+        total += got;
+        if (!gdk_pixbuf_loader_write(loader.get(), buffer.data(), got, &error)) {
+            loader_open = false;
+            break;
+        }
+        if (choice.refused || g_cancellable_is_cancelled(cancellable)) {
+            stopped = true;
+            break;
+        }
     }
-}
-
-[[noreturn]] void throw_error(GError* error) { throw Glib::Error(error); }
-
-int orientation_option(GdkPixbuf* pixbuf) {
-    const gchar* value = gdk_pixbuf_get_option(pixbuf, "orientation");
-    return value ? std::atoi(value) : 1;
-}
-
-unsigned read16(const unsigned char* at, bool big_endian) {
-    return big_endian ? (at[0] << 8) | at[1] : at[0] | (at[1] << 8);
-}
-
-std::uint32_t read32(const unsigned char* at, bool big_endian) {
-    return big_endian ? (read16(at, true) << 16) | read16(at + 2, true)
-                      : read16(at, false) | (read16(at + 2, false) << 16);
-}
-
-// The orientation tag of the first image directory of an Exif (TIFF-structured) block.
-int tiff_orientation(const unsigned char* tiff, std::size_t length) {
-    if (length < 8) return 1;
-    const bool big_endian = tiff[0] == 'M' && tiff[1] == 'M';
-    if (!big_endian && !(tiff[0] == 'I' && tiff[1] == 'I')) return 1;
-    const std::size_t directory = read32(tiff + 4, big_endian);
-    if (directory > length - 2) return 1;
-    const unsigned entries = read16(tiff + directory, big_endian);
-    for (unsigned i = 0; i < entries; ++i) {
-        const std::size_t entry = directory + 2 + 12 * std::size_t{i};
-        if (entry + 12 > length) return 1;
-        const unsigned tag = read16(tiff + entry, big_endian);
-        const unsigned type = read16(tiff + entry + 2, big_endian);
-        if (tag != 0x0112) continue;
-        const unsigned value = read16(tiff + entry + 8, big_endian);
-        return type == 3 && value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    if (!error && total == 0) {
+        // The readers' own words for an empty file are obscure; this is what gdk-pixbuf says when it opens one.
+        error = g_error_new(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
+                            core::tr("Image file \u201c%s\u201d contains no data").c_str(), path.c_str());
     }
-    return 1;
+    if (loader_open) gdk_pixbuf_loader_close(loader.get(), error || stopped ? nullptr : &error);
+    if (stopped || choice.refused || g_cancellable_is_cancelled(cancellable)) {
+        if (error) g_error_free(error);
+        return {};
+    }
+    if (error) throw_error(error);
+
+    GdkPixbuf* read = gdk_pixbuf_loader_get_pixbuf(loader.get());
+    if (!read) {
+        throw_error(g_error_new(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
+                                core::tr("The file \u201c%s\u201d holds no picture").c_str(), path.c_str()));
+    }
+    const Size stored =
+        choice.stored.width > 0 ? choice.stored : Size{gdk_pixbuf_get_width(read), gdk_pixbuf_get_height(read)};
+    const Size natural = choice.natural_of(stored);
+    const Size wanted = decode_size(natural, choice.fit.placed(natural));
+    return {finished(read, choice.orientation, wanted, path), natural};
+}
+
+Owned<GInputStream> memory_stream(const std::vector<unsigned char>& bytes) {
+    return Owned<GInputStream>(
+        g_memory_input_stream_new_from_data(bytes.data(), static_cast<gssize>(bytes.size()), nullptr));
+}
+
+void on_header_read(GdkPixbufLoader* loader, int width, int height, gpointer data) {
+    *static_cast<Size*>(data) = {width, height};
+    gdk_pixbuf_loader_set_size(loader, 1, 1);  // nothing more is wanted of it
+}
+
+// The stored size a JPEG's header gives, read without decoding it; 0 × 0 when it gives none.
+Size jpeg_size(const std::vector<unsigned char>& jpeg) {
+    Owned<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("jpeg", nullptr));
+    if (!loader) return {};
+    Size size;
+    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(on_header_read), &size);
+    const std::size_t header = std::min<std::size_t>(jpeg.size(), 64 * 1024);
+    if (gdk_pixbuf_loader_write(loader.get(), jpeg.data(), header, nullptr))
+        gdk_pixbuf_loader_close(loader.get(), nullptr);
+    return size;
+}
+
+[[noreturn]] void throw_no_raw_picture(const std::string& path, const std::string& why) {
+    throw_error(g_error_new(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
+                            core::tr("\u201c%s\u201d holds no picture that can be shown: %s").c_str(), path.c_str(),
+                            why.c_str()));
+}
+
+// A camera RAW: the largest embedded preview when it holds as many pixels as the view draws,
+// otherwise the raw data developed at half size.
+DecodedPicture decode_raw(const std::string& path, const Fit& fit, GCancellable* cancellable, std::int64_t max_pixels) {
+    try {
+        RawPhoto raw(path);
+        const int orientation = raw.orientation();
+        RawPhoto::Preview preview = raw.preview();
+        if (preview.kind == RawPhoto::Preview::Kind::jpeg && preview.size.width <= 0)
+            preview.size = jpeg_size(preview.bytes);
+        const bool has_preview =
+            preview.kind != RawPhoto::Preview::Kind::none && preview.size.width > 0 && preview.size.height > 0;
+        const Size half = raw.half_size();
+        // The whole picture is the larger of the two: the preview when it is as large as the half-size
+        // development, which then is never needed.
+        const bool preview_is_largest =
+            has_preview && preview.size.width >= half.width && preview.size.height >= half.height;
+        const Size natural = upright(preview_is_largest ? preview.size : half, orientation);
+        const Size wanted = decode_size(natural, fit.placed(natural));
+        if (max_pixels > 0 && std::int64_t{wanted.width} * wanted.height > max_pixels) return {};
+        if (g_cancellable_is_cancelled(cancellable)) return {};
+
+        const Size preview_upright = upright(preview.size, orientation);
+        if (has_preview && preview_upright.width >= wanted.width && preview_upright.height >= wanted.height) {
+            if (preview.kind == RawPhoto::Preview::Kind::jpeg) {
+                const Owned<GInputStream> stream = memory_stream(preview.bytes);
+                return decode_stream(stream.get(), path, "jpeg", {fit, true, orientation, natural, {}, 0, false},
+                                     cancellable);
+            }
+            Owned<GdkPixbuf> pixels(gdk_pixbuf_new_from_data(preview.bytes.data(), GDK_COLORSPACE_RGB, FALSE, 8,
+                                                             preview.size.width, preview.size.height,
+                                                             preview.size.width * 3, nullptr, nullptr));
+            return {finished(pixels.get(), orientation, wanted, path), natural};
+        }
+
+        std::vector<unsigned char> rgb =
+            raw.develop_half_size([cancellable] { return g_cancellable_is_cancelled(cancellable) != FALSE; });
+        if (rgb.empty()) return {};
+        const Size developed = raw.half_size();
+        Owned<GdkPixbuf> pixels(gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, developed.width,
+                                                         developed.height, developed.width * 3, nullptr, nullptr));
+        return {finished(pixels.get(), orientation, wanted, path), natural};
+    } catch (const RawError& error) {
+        throw_no_raw_picture(path, error.what());
+    } catch (const std::bad_alloc&) {
+        throw_out_of_memory(path);
+    }
 }
 
 }  // namespace
@@ -120,18 +285,23 @@ Size size_of(const PixbufPtr& pixbuf) {
 }
 
 std::string reader_for(const std::string& path) {
-    static const std::map<std::string, std::string> readers = {
-        {".jpg", "jpeg"},  {".jpeg", "jpeg"}, {".jpe", "jpeg"},  {".jfif", "jpeg"}, {".bmp", "bmp"}, {".png", "png"},
-        {".xpm", "xpm"},   {".pbm", "pnm"},   {".pgm", "pnm"},   {".ppm", "pnm"},   {".ico", "ico"}, {".cur", "ico"},
-        {".icns", "icns"}, {".tif", "tiff"},  {".tiff", "tiff"}, {".gif", "gif"}};
     std::string extension = core::extension(path);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    const auto found = readers.find(extension);
-    if (found == readers.end() || !installed_readers().contains(found->second))
+    const auto found = extension_readers().find(extension);
+    if (found == extension_readers().end() || !installed_readers().contains(found->second))
         throw std::runtime_error(core::tr("Unknown picture extension"));
     return found->second;
 }
+
+std::vector<std::string> shown_extensions() {
+    std::vector<std::string> shown;
+    for (const auto& [extension, reader] : extension_readers())
+        if (installed_readers().contains(reader)) shown.push_back(extension);
+    return shown;
+}
+
+bool is_raw_reader(const std::string& reader) { return reader == kRawReader; }
 
 DecodedPicture decode_picture(const std::string& path, const std::string& reader, const Fit& fit,
                               GCancellable* cancellable, std::int64_t max_pixels) {
@@ -150,90 +320,31 @@ DecodedPicture decode_picture(const std::string& path, const std::string& reader
         }
         throw_error(error);
     }
-    Owned<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(reader.c_str(), &error));
-    if (!loader) throw_error(error);
-
-    SizeChoice choice{fit, reader == "jpeg", 1, {}, max_pixels, false};
-    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(on_size_prepared), &choice);
-
-    // A reader that fails a write closes itself; every other way out must close it exactly once.
-    bool loader_open = true;
-    bool stopped = false;
-    gsize total = 0;
-    std::vector<unsigned char> buffer(std::size_t{256} * 1024);
-    for (bool first = true;; first = false) {
-        const gssize got =
-            g_input_stream_read(G_INPUT_STREAM(stream.get()), buffer.data(), buffer.size(), cancellable, &error);
-        if (got <= 0) break;
-        total += got;
-        if (first && choice.scale_while_decoding) choice.orientation = jpeg_exif_orientation(buffer.data(), got);
-        if (!gdk_pixbuf_loader_write(loader.get(), buffer.data(), got, &error)) {
-            loader_open = false;
-            break;
-        }
-        if (choice.refused || g_cancellable_is_cancelled(cancellable)) {
-            stopped = true;
-            break;
-        }
+    if (reader == kRawReader) {
+        stream.reset();  // it said whether the file can be read; LibRaw reads it itself
+        return decode_raw(path, fit, cancellable, max_pixels);
     }
-    if (!error && total == 0) {
-        // The readers' own words for an empty file are obscure; this is what gdk-pixbuf says when it opens one.
-        error = g_error_new(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
-                            core::tr("Image file \u201c%s\u201d contains no data").c_str(), path.c_str());
-    }
-    if (loader_open) gdk_pixbuf_loader_close(loader.get(), error || stopped ? nullptr : &error);
-    if (stopped || g_cancellable_is_cancelled(cancellable)) {
-        if (error) g_error_free(error);
-        return {};
-    }
-    if (error) throw_error(error);
-
-    GdkPixbuf* read = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (!read) {
-        throw_error(g_error_new(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
-                                core::tr("The file \u201c%s\u201d holds no picture").c_str(), path.c_str()));
-    }
-    // The orientation gdk-pixbuf found is the one that counts; the early look at the Exif block only
-    // chose the decoding size.
-    const int orientation = orientation_option(read);
-    PixbufPtr upright = adopt_pixbuf(gdk_pixbuf_apply_embedded_orientation(read));
-    if (!upright) {
-        throw_error(g_error_new(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
-                                core::tr("Not enough memory to show \u201c%s\u201d").c_str(), path.c_str()));
-    }
-    const Size stored =
-        choice.stored.width > 0 ? choice.stored : Size{gdk_pixbuf_get_width(read), gdk_pixbuf_get_height(read)};
-    const Size natural = turned_sideways(orientation) ? turned(stored) : stored;
-    const Size wanted = decode_size(natural, fit.placed(natural));
-    if (size_of(upright) != wanted) {
-        // Short of memory for the reduced copy, the larger one still draws.
-        if (GdkPixbuf* reduced =
-                gdk_pixbuf_scale_simple(upright.get(), wanted.width, wanted.height, GDK_INTERP_BILINEAR))
-            upright = adopt_pixbuf(reduced);
-    }
-    return {upright, natural};
+    const int orientation = turns_itself(reader) ? 1 : read_metadata(path).orientation;
+    return decode_stream(G_INPUT_STREAM(stream.get()), path, reader,
+                         {fit, reader == "jpeg", orientation, std::nullopt, {}, max_pixels, false}, cancellable);
 }
 
-int jpeg_exif_orientation(const unsigned char* data, std::size_t length) {
-    if (length < 4 || data[0] != 0xFF || data[1] != 0xD8) return 1;
-    std::size_t at = 2;
-    while (at + 4 <= length) {
-        if (data[at] != 0xFF) return 1;
-        const unsigned marker = data[at + 1];
-        if (marker == 0xFF) {  // padding before a marker
-            ++at;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9) return 1;  // the image data begins: no Exif block came
-        const std::size_t segment_end = at + 2 + read16(data + at + 2, true);
-        const unsigned char* body = data + at + 4;
-        if (marker == 0xE1 && at + 10 <= length && std::memcmp(body, "Exif\0\0", 6) == 0) {
-            const std::size_t end = std::min(segment_end, length);
-            return end > at + 10 ? tiff_orientation(body + 6, end - (at + 10)) : 1;
-        }
-        at = segment_end;
-    }
-    return 1;
+DecodedPicture read_embedded_preview(const std::string& path, const std::string& reader) {
+    if (turns_itself(reader) || path.find('\0') != std::string::npos) return {};
+    const PhotoMetadata metadata = read_metadata(path, 100);
+    if (metadata.preview.empty()) return {};
+    Owned<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_mime_type(metadata.preview_type.c_str(), nullptr));
+    if (!loader) return {};
+    const bool written =
+        gdk_pixbuf_loader_write(loader.get(), metadata.preview.data(), metadata.preview.size(), nullptr) != FALSE;
+    if (!written || !gdk_pixbuf_loader_close(loader.get(), nullptr)) return {};
+    GdkPixbuf* read = gdk_pixbuf_loader_get_pixbuf(loader.get());
+    if (!read) return {};
+    const int orientation = metadata.orientation;
+    PixbufPtr pixels = adopt_pixbuf(turned_upright(read, orientation));
+    if (!pixels) return {};
+    const Size natural = metadata.stored.width > 0 ? upright(metadata.stored, orientation) : size_of(pixels);
+    return {pixels, natural};
 }
 
 }  // namespace ui

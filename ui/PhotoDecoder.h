@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Placement.h"
 
@@ -38,19 +39,33 @@ struct DecodedPicture {
     Size natural;      // the upright size of the whole picture, which placement works on
 };
 
-// The gdk-pixbuf reader ("jpeg", "png", …) that the path's extension names, without regard to case.
-// Throws std::runtime_error("Unknown picture extension") when no installed reader handles it.
+// The reader that the path's extension names, without regard to case: a gdk-pixbuf reader ("jpeg",
+// "png", "heif/avif", …) or "raw" for camera RAW files, read with LibRaw. This is the one place that
+// says which files the program shows. Throws std::runtime_error("Unknown picture extension") when no
+// installed reader handles it.
 std::string reader_for(const std::string& path);
 
-// Reads the file with the named reader, turns it upright as its Exif orientation says, and keeps no
-// more pixels than the fit draws (see decode_size). Throws Glib::Error with the toolkit's message
-// when the file cannot be read or holds no picture of that kind. Returns no pixels when `cancellable`
-// is cancelled, or when the kept picture would exceed `max_pixels` (0: no limit).
-// Safe to call from any thread.
+// Every extension (".jpg", ".nef", …, lower case, dot included) that reader_for gives an installed reader.
+std::vector<std::string> shown_extensions();
+
+// Whether the reader is the one for camera RAW files.
+bool is_raw_reader(const std::string& reader);
+
+// Reads the file with the named reader, turns it upright, and keeps no more pixels than the fit draws
+// (see decode_size). Upright is what the file's orientation data says: its Exif orientation, read
+// with exiv2; the turning and mirroring HEIF and AVIF carry themselves; a RAW file's own as LibRaw
+// reads it. A RAW file shows its largest embedded preview when that is large enough for the fit,
+// otherwise its raw data developed at half size.
+// Throws Glib::Error with a message a person understands when the file cannot be read or holds no
+// picture of that kind. Returns no pixels when `cancellable` is cancelled, or when the kept picture
+// would exceed `max_pixels` (0: no limit). Safe to call from any thread.
 DecodedPicture decode_picture(const std::string& path, const std::string& reader, const Fit& fit,
                               GCancellable* cancellable = nullptr, std::int64_t max_pixels = 0);
 
-// The Exif orientation (1 to 8) recorded near the start of a JPEG file, or 1 when none is found.
-int jpeg_exif_orientation(const unsigned char* data, std::size_t length);
+// A small picture that can stand for the photo while it is being read: the preview the file carries
+// (a JPEG's Exif thumbnail, a RAW file's smallest preview of at least 100 pixels), upright, with the
+// natural size of the whole photo when the file records it. No pixels when the file carries none.
+// Much cheaper than decode_picture; never throws. Safe to call from any thread.
+DecodedPicture read_embedded_preview(const std::string& path, const std::string& reader);
 
 }  // namespace ui

@@ -1,0 +1,124 @@
+// The photos phones and cameras make, written by the tools that make them (heif-enc, avifenc,
+// cwebp, ImageMagick with exiftool for DNG), shown upright at the right size.
+#include <glibmm/spawn.h>
+
+#include <fstream>
+
+#include "PictureViewTest.h"
+#include "TempFolder.h"
+#include "ui/PhotoDecoder.h"
+
+using namespace picture_test;
+
+namespace {
+
+// Runs a tool that writes a test photo; the test fails when the tool does.
+void run(const std::vector<std::string>& argv) {
+    std::string out;
+    std::string err;
+    int status = -1;
+    Glib::spawn_sync("", argv, Glib::SPAWN_SEARCH_PATH, {}, &out, &err, &status);
+    ASSERT_EQ(status, 0) << argv.front() << ": " << err;
+}
+
+// A DNG as a raw developer writes one: full-colour linear raw data of `raw` in the first image
+// directory, and `preview` uncompressed in the second as its preview, turned as `orientation` says.
+std::string save_dng(const Glib::RefPtr<Gdk::Pixbuf>& raw, const Glib::RefPtr<Gdk::Pixbuf>& preview,
+                     const TempFolder& folder, const std::string& name, int orientation) {
+    const std::string raw_png = save(raw, folder / (name + "-raw.png"), "png");
+    const std::string preview_png = save(preview, folder / (name + "-preview.png"), "png");
+    const std::string dng = folder / name;
+    run({"convert", raw_png, preview_png, "-depth", "8", "-type", "TrueColor", "-compress", "None", "tiff:" + dng});
+    run({"exiftool", "-q", "-overwrite_original", "-DNGVersion=1.4.0.0", "-UniqueCameraModel=Test camera",
+         "-IFD0:PhotometricInterpretation#=34892", "-IFD0:SubfileType#=0", "-IFD1:SubfileType#=1",
+         "-IFD0:Orientation#=" + std::to_string(orientation), dng});
+    return dng;
+}
+
+std::string message_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (const Glib::Error& e) {
+        return e.what();
+    }
+    return "(nothing thrown)";
+}
+
+}  // namespace
+
+TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
+    TempFolder folder;
+    // Stored 400 × 200, red left and blue right. Turned a quarter clockwise it stands 200 × 400 with
+    // red on top, and a 200 × 150 view draws it at 75 × 150.
+    const auto stored = halves(400, 200, kRed, kBlue);
+    const std::string png = save(stored, folder / "source.png", "png");
+    const std::string turned_jpeg = save_jpeg_with_orientation(stored, folder / "turned.jpg", 6);
+
+    run({"heif-enc", "-q", "90", "-o", folder / "phone.HEIC", png});
+    run({"heif-enc", "-q", "90", "-o", folder / "exif.heic", turned_jpeg});
+    run({"avifenc", "-j", "1", "--irot", "3", png, folder / "turned.Avif"});
+    run({"cwebp", "-quiet", "-metadata", "exif", turned_jpeg, "-o", folder / "turned.WebP"});
+    // A preview of other colours than the raw data shows which of the two is on screen.
+    const std::string large_preview =
+        save_dng(halves(800, 400, kRed, kBlue), halves(400, 200, kGreen, kBlue), folder, "preview.DNG", 6);
+    const std::string small_preview =
+        save_dng(halves(800, 400, kRed, kBlue), halves(40, 20, kGreen, kBlue), folder, "developed.dng", 6);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* natural;
+        const char* placed;
+        guint32 top_or_left;  // the colour at the top of a standing picture, at the left of a lying one
+    };
+    const Case cases[] = {
+        {"HEIC", folder / "phone.HEIC", "400x200", "200x100", kRed},
+        {"HEIC turns by its own boxes, not by the Exif copy", folder / "exif.heic", "400x200", "200x100", kRed},
+        {"AVIF turned by its own boxes", folder / "turned.Avif", "200x400", "75x150", kRed},
+        {"WebP turned by its Exif orientation", folder / "turned.WebP", "200x400", "75x150", kRed},
+        {"DNG: its preview holds enough for the view", large_preview, "400x800", "75x150", kGreen},
+        {"DNG: its preview is too small, the raw data is developed", small_preview, "400x800", "75x150", kRed},
+    };
+    ViewWindow window(200, 150);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.view.load(c.path);
+        window.repaint();
+        EXPECT_EQ(text(window.view.picture_size()), c.natural);
+        EXPECT_EQ(text(window.view.placed_size()), c.placed);
+        const ui::Size placed = window.view.placed_size();
+        const bool standing = placed.height > placed.width;
+        const guint32 first = standing ? window.pixel(placed.width / 2, 8) : window.pixel(8, placed.height / 2);
+        const guint32 last = standing ? window.pixel(placed.width / 2, placed.height - 8)
+                                      : window.pixel(placed.width - 8, placed.height / 2);
+        EXPECT_TRUE(near(first, c.top_or_left)) << std::hex << first;
+        EXPECT_TRUE(near(last, kBlue)) << std::hex << last;
+    }
+}
+
+TEST(PhotoFormats, ARawWithoutAPictureSaysSoAndKeepsTheOneOnScreen) {
+    TempFolder folder;
+    const std::string shown = save(solid(40, 30, kGreen), folder / "shown.png", "png");
+    const std::string text_as_raw = folder.write("notes.NEF", "not a raw file at all");
+    ViewWindow window;
+    window.view.load(shown);
+    const std::string message = message_of([&] { window.view.load(text_as_raw); });
+    EXPECT_NE(message.find("notes.NEF\u201d holds no picture that can be shown"), std::string::npos) << message;
+    EXPECT_EQ(window.view.shown_path(), shown);
+}
+
+TEST(PhotoFormats, EmbeddedPreviewStandsInUprightWithTheWholePhotosSize) {
+    TempFolder folder;
+    const std::string photo = save_jpeg_with_orientation(halves(800, 400, kRed, kBlue), folder / "photo.jpg", 6);
+    const std::string thumbnail = save(halves(160, 80, kRed, kBlue), folder / "thumbnail.jpg", "jpeg");
+    run({"exiftool", "-q", "-overwrite_original", "-ThumbnailImage<=" + thumbnail, photo});
+    const std::string png = save(solid(80, 60, kGreen), folder / "plain.png", "png");
+
+    const ui::DecodedPicture preview = ui::read_embedded_preview(photo, ui::reader_for(photo));
+    EXPECT_EQ(text(ui::size_of(preview.pixels)), "80x160");
+    EXPECT_EQ(text(preview.natural), "400x800");
+    EXPECT_FALSE(ui::read_embedded_preview(png, ui::reader_for(png)).pixels);
+    EXPECT_FALSE(ui::read_embedded_preview(folder / "missing.jpg", "jpeg").pixels);
+}

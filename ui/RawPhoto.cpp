@@ -1,0 +1,98 @@
+#include "RawPhoto.h"
+
+#include <libraw/libraw.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+// LibRaw's flip bits (1: mirror left to right, 2: upside down, 4: swap the axes) as Exif orientations.
+constexpr int kOrientationOfFlip[8] = {1, 2, 4, 3, 5, 8, 6, 7};
+
+std::string reason(int code) { return libraw_strerror(code); }
+
+int stop_when_cancelled(void* data, enum LibRaw_progress, int, int) {
+    const auto& cancelled = *static_cast<const std::function<bool()>*>(data);
+    return cancelled() ? 1 : 0;
+}
+
+struct MemImageFree {
+    void operator()(libraw_processed_image_t* image) const { LibRaw::dcraw_clear_mem(image); }
+};
+
+}  // namespace
+
+RawPhoto::RawPhoto(const std::string& path) : m_raw(std::make_unique<LibRaw>()) {
+    describe(m_raw->open_file(path.c_str()));
+}
+
+RawPhoto::RawPhoto(const unsigned char* data, std::size_t size) : m_raw(std::make_unique<LibRaw>()) {
+    // LibRaw only reads the buffer, though its signature does not say so.
+    describe(m_raw->open_buffer(const_cast<unsigned char*>(data), size));
+}
+
+RawPhoto::~RawPhoto() = default;
+
+void RawPhoto::describe(int opened) {
+    if (opened != LIBRAW_SUCCESS) throw RawError(reason(opened));
+    const libraw_image_sizes_t& sizes = m_raw->imgdata.sizes;
+    m_orientation = kOrientationOfFlip[sizes.flip & 7];
+    // half_size develops one pixel from each 2 × 2 block of a mosaic sensor, rounding up; data
+    // already in full colour (a linear DNG) keeps its size.
+    const bool mosaic = m_raw->imgdata.idata.filters != 0;
+    m_half = mosaic ? Size{(sizes.width + 1) / 2, (sizes.height + 1) / 2} : Size{sizes.width, sizes.height};
+}
+
+RawPhoto::Preview RawPhoto::preview() {
+    Preview found;
+    if (m_raw->unpack_thumb() != LIBRAW_SUCCESS) return found;
+    const libraw_thumbnail_t& thumb = m_raw->imgdata.thumbnail;
+    if (!thumb.thumb || thumb.tlength == 0) return found;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(thumb.thumb);
+    if (thumb.tformat == LIBRAW_THUMBNAIL_JPEG) {
+        found.kind = Preview::Kind::jpeg;
+        found.bytes.assign(bytes, bytes + thumb.tlength);
+        found.size = {thumb.twidth, thumb.theight};
+    } else if (thumb.tformat == LIBRAW_THUMBNAIL_BITMAP && thumb.tcolors == 3 &&
+               std::size_t{thumb.twidth} * thumb.theight * 3 <= thumb.tlength && thumb.twidth > 0 &&
+               thumb.theight > 0) {
+        found.kind = Preview::Kind::rgb;
+        found.bytes.assign(bytes, bytes + std::size_t{thumb.twidth} * thumb.theight * 3);
+        found.size = {thumb.twidth, thumb.theight};
+    }
+    return found;
+}
+
+std::vector<unsigned char> RawPhoto::develop_half_size(const std::function<bool()>& cancelled) {
+    libraw_output_params_t& params = m_raw->imgdata.params;
+    params.half_size = 1;
+    params.use_camera_wb = 1;
+    params.output_bps = 8;
+    params.user_flip = 0;  // stored as it is: the picture decoder turns every format upright the same way
+    m_raw->set_progress_handler(stop_when_cancelled, const_cast<std::function<bool()>*>(&cancelled));
+
+    int status = m_raw->unpack();
+    if (status == LIBRAW_SUCCESS) status = m_raw->dcraw_process();
+    if (status == LIBRAW_CANCELLED_BY_CALLBACK || cancelled()) return {};
+    if (status != LIBRAW_SUCCESS) throw RawError(reason(status));
+    int made = LIBRAW_SUCCESS;
+    const std::unique_ptr<libraw_processed_image_t, MemImageFree> image(m_raw->dcraw_make_mem_image(&made));
+    if (!image) throw RawError(reason(made));
+    if (image->type != LIBRAW_IMAGE_BITMAP || image->bits != 8 || (image->colors != 3 && image->colors != 1))
+        throw RawError("The raw data developed into a picture of an unexpected kind");
+
+    m_half = {image->width, image->height};
+    const std::size_t pixels = std::size_t{image->width} * image->height;
+    std::vector<unsigned char> rgb(pixels * 3);
+    if (image->colors == 3) {
+        std::copy_n(image->data, rgb.size(), rgb.begin());
+    } else {
+        for (std::size_t i = 0; i < pixels; ++i) std::fill_n(rgb.begin() + std::ptrdiff_t(i * 3), 3, image->data[i]);
+    }
+    return rgb;
+}
+
+}  // namespace ui
