@@ -63,6 +63,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# gdk-pixbuf finds the readers of these formats at run time, so no library link names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "heif-gdk-pixbuf, libavif-gdk-pixbuf, webp-pixbuf-loader")
 if(DAX_HOME_URL)
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${DAX_HOME_URL})
 endif()

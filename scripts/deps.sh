@@ -3,11 +3,13 @@
 # Usage: scripts/deps.sh build|test|bench|package
 set -euo pipefail
 
-build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev gettext libpng-dev)
+build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev gettext libpng-dev libexiv2-dev libraw-dev
+            heif-gdk-pixbuf libavif-gdk-pixbuf webp-pixbuf-loader)
 test_pkgs=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick metacity
            clang libclang-rt-14-dev clang-tidy cppcheck dosfstools mtools exfat-fuse exfatprogs
-           desktop-file-utils appstream dpkg-dev fakeroot lintian man-db locales libglib2.0-bin)
-bench_pkgs=(xvfb xauth xdotool imagemagick)
+           desktop-file-utils appstream dpkg-dev fakeroot lintian man-db locales libglib2.0-bin
+           libheif-examples libavif-bin webp libimage-exiftool-perl)
+bench_pkgs=(xvfb xauth xdotool imagemagick libheif-examples)
 package_pkgs=(dpkg-dev)
 
 wanted=("${build_pkgs[@]}")

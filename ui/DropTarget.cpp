@@ -6,24 +6,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
-#include "core/PhotoList.h"
-#include "ui/FileDialogs.h"
+#include "ui/PhotoDecoder.h"
 
 namespace ui {
 
 namespace {
-
-// The image filter's own patterns, folded to one letter case.
-std::vector<std::string> image_patterns() {
-    const std::vector<FilterSpec> filters = parse_filter_text(kImageFilter);
-    std::vector<std::string> folded;
-    for (const std::string& pattern : filters.front().patterns) folded.push_back(core::fold_ascii_case(pattern));
-    std::sort(folded.begin(), folded.end());
-    folded.erase(std::unique(folded.begin(), folded.end()), folded.end());
-    return folded;
-}
 
 using GString = std::unique_ptr<gchar, decltype(&g_free)>;
 
@@ -63,12 +53,13 @@ std::vector<std::string> images_in_folder(const std::string& folder) {
 }  // namespace
 
 bool is_image_name(const std::string& file_name) {
-    static const std::vector<std::string> patterns = image_patterns();
     if (file_name.empty() || file_name.front() == '.') return false;
-    const std::string folded = core::fold_ascii_case(file_name);
-    return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
-        return g_pattern_match_simple(pattern.c_str(), folded.c_str()) != FALSE;
-    });
+    try {
+        reader_for(file_name);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 std::vector<std::string> dropped_images(const std::vector<std::string>& uris) {

@@ -9,8 +9,8 @@ namespace ui {
 // The type a drop must offer for the window to take it.
 inline constexpr const char* kUriListTarget = "text/uri-list";
 
-// Whether the image filter of "Add images..." shows a file of this name, whatever the letter case
-// of its extension. Hidden files (a leading dot) are never shown.
+// Whether the program shows a file of this name: its extension names a reader, whatever its letter
+// case. Hidden files (a leading dot) are never taken.
 bool is_image_name(const std::string& file_name);
 
 // The photos that dropping these addresses brings, in the order dropped: an image file as it is, a

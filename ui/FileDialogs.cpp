@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "core/Paths.h"
 #include "core/Translate.h"
+#include "ui/PhotoDecoder.h"
 
 namespace ui {
 
@@ -73,6 +74,21 @@ void accept_only_existing_files(Gtk::FileChooserDialog& dialog) {
             }
         },
         false);
+}
+
+std::string image_filter_text() {
+    std::string text(kImageFilter);
+    text += "|" + core::tr("All photos") + "|";
+    for (const std::string& extension : shown_extensions()) {
+        // The chooser's patterns tell letter case apart; a class of both cases for each letter does not.
+        text += '*';
+        for (const char c : extension) {
+            const bool letter = c >= 'a' && c <= 'z';
+            text += letter ? std::string{'[', c, char(c - 'a' + 'A'), ']'} : std::string{c};
+        }
+        text += ';';
+    }
+    return text;
 }
 
 std::string with_default_extension(const std::string& path, std::string_view extension) {

@@ -13,6 +13,10 @@ namespace ui {
 
 inline constexpr std::string_view kImageFilter =
     "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png; *.JPG; *.JPEG; *.PNG; *.BMP|All files (warning!)|*";
+// The image filter with a third one after it, "All photos": every extension the program shows, in
+// any letter case.
+std::string image_filter_text();
+
 inline constexpr std::string_view kListFilter = "Text files (*.txt)|*.txt|All files (*)|*";
 inline constexpr std::string_view kListExtension = ".txt";
 

@@ -296,7 +296,7 @@ void TfrmDaxRenomeia::listaClick() {
 }
 
 void TfrmDaxRenomeia::MenuItem13Click() {
-    ui::set_filters(abreMulti(), ui::kImageFilter);
+    ui::set_filters(abreMulti(), ui::image_filter_text());
     const std::vector<std::string> chosen = run_file_dialog(abreMulti());
     if (!chosen.empty()) renamer.add_images(chosen);
 }

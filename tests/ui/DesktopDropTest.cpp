@@ -29,14 +29,15 @@ void drop_onto(Gtk::Widget& widget, const std::vector<std::string>& uris) {
 
 }  // namespace
 
-TEST(DroppedImages, FilesAndFoldersBringTheImagesTheFilterShows) {
+TEST(DroppedImages, FilesAndFoldersBringEveryPhotoTheProgramShows) {
     TempFolder folder;
     for (const char* name : {"a.jpg", "B.JPG", "c.Png", "my photo.jpeg", "notes.txt", ".hidden.jpg", "jpg"})
         folder.write(name, "x");
     ::mkdir((folder / "trip").c_str(), 0700);
     ::mkdir((folder / "trip/inner").c_str(), 0700);
     ::mkdir((folder / "trip/folder.jpg").c_str(), 0700);
-    for (const char* name : {"IMG_10.jpg", "IMG_9.PNG", "IMG_1.bmp", "IMG_2.txt", "._IMG_1.bmp", "inner/IMG_0.jpg"})
+    for (const char* name : {"IMG_10.jpg", "IMG_9.PNG", "IMG_1.bmp", "IMG_2.txt", "._IMG_1.bmp", "inner/IMG_0.jpg",
+                             "IMG_3.HEIC", "IMG_3.xmp", "IMG_4.nef", "IMG_4.MOV", "IMG_5.webp", "IMG_6.Avif"})
         folder.write(std::string("trip/") + name, "x");
     const std::string trip = folder / "trip";
 
@@ -52,10 +53,12 @@ TEST(DroppedImages, FilesAndFoldersBringTheImagesTheFilterShows) {
          {folder / "c.Png", folder / "a.jpg", folder / "B.JPG", folder / "my photo.jpeg"}},
         {"a folder: its own images by name, numbers by value; no subfolders, hidden files or others",
          {uri_of(trip)},
-         {trip + "/IMG_1.bmp", trip + "/IMG_9.PNG", trip + "/IMG_10.jpg"}},
+         {trip + "/IMG_1.bmp", trip + "/IMG_3.HEIC", trip + "/IMG_4.nef", trip + "/IMG_5.webp", trip + "/IMG_6.Avif",
+          trip + "/IMG_9.PNG", trip + "/IMG_10.jpg"}},
         {"a folder among files keeps its place",
          {uri_of(folder / "a.jpg"), uri_of(trip), uri_of(folder / "B.JPG")},
-         {folder / "a.jpg", trip + "/IMG_1.bmp", trip + "/IMG_9.PNG", trip + "/IMG_10.jpg", folder / "B.JPG"}},
+         {folder / "a.jpg", trip + "/IMG_1.bmp", trip + "/IMG_3.HEIC", trip + "/IMG_4.nef", trip + "/IMG_5.webp",
+          trip + "/IMG_6.Avif", trip + "/IMG_9.PNG", trip + "/IMG_10.jpg", folder / "B.JPG"}},
         {"files that are no images, hidden or missing",
          {uri_of(folder / "notes.txt"), uri_of(folder / ".hidden.jpg"), uri_of(folder / "jpg"),
           uri_of(folder / "gone.jpg")},

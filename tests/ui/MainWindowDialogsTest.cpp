@@ -36,25 +36,36 @@ TEST_F(MainWindowTest, TheImageDialogFiltersBehaveAsThePatternsSay) {
     EXPECT_EQ(window.dialogs_run[0], &window.abreMulti());
     EXPECT_TRUE(window.abreMulti().get_select_multiple());
     const auto filters = filters_of(window.abreMulti());
-    ASSERT_EQ(filters.size(), 2u);
+    ASSERT_EQ(filters.size(), 3u);
     EXPECT_EQ(filters[0]->get_name(), "Image files (JPEG, BMP ou PNG)");
     EXPECT_EQ(filters[1]->get_name(), "All files (warning!)");
+    EXPECT_EQ(filters[2]->get_name(), "All photos");
+    EXPECT_EQ(window.abreMulti().get_filter(), filters[0]);
 
     struct Case {
         const char* name;
         bool image_filter_shows;
+        bool all_photos_shows;
     };
-    const Case cases[] = {{"a.jpg", true},  {"a.JPEG", true}, {"a.png", true},  {"a.BMP", true},
-                          {"a.Jpg", false}, {"a.gif", false}, {"a.txt", false}, {"a jpg", false}};
+    const Case cases[] = {
+        {"a.jpg", true, true},   {"a.JPEG", true, true},  {"a.png", true, true},   {"a.BMP", true, true},
+        {"a.Jpg", false, true},  {"a.gif", false, true},  {"a.HEIC", false, true}, {"a.heif", false, true},
+        {"a.avif", false, true}, {"a.WebP", false, true}, {"a.CR2", false, true},  {"a.cr3", false, true},
+        {"a.NEF", false, true},  {"a.nrw", false, true},  {"a.ARW", false, true},  {"a.sr2", false, true},
+        {"a.dng", false, true},  {"a.RAF", false, true},  {"a.orf", false, true},  {"a.RW2", false, true},
+        {"a.pef", false, true},  {"a.SRW", false, true},  {"a.kdc", false, true},  {"a.3FR", false, true},
+        {"a.txt", false, false}, {"a jpg", false, false}, {"a.xmp", false, false}, {"a.MOV", false, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(filter_shows(*filters[0], c.name), c.image_filter_shows);
         EXPECT_TRUE(filter_shows(*filters[1], c.name));
+        EXPECT_EQ(filter_shows(*filters[2], c.name), c.all_photos_shows);
     }
 
     // Set afresh every time: opening it again does not pile up filters.
     window.MenuItem13Click();
-    EXPECT_EQ(filters_of(window.abreMulti()).size(), 2u);
+    EXPECT_EQ(filters_of(window.abreMulti()).size(), 3u);
 }
 
 TEST_F(MainWindowTest, CancelledDialogsChangeNothing) {
