@@ -23,10 +23,12 @@ if echo "$description" | awk 'length > 80 { found = 1 } END { exit !found }'; th
     fail "description lines longer than 80 characters"
 fi
 
-# The dependencies come from the program's own libraries: the toolkit, its C++ wrappers and libc.
+# The dependencies come from the program's own libraries (the toolkit, its C++ wrappers, the RAW
+# and metadata readers, libc) and the picture readers gdk-pixbuf loads for HEIC, AVIF and WebP.
 depends=$(field Depends)
 depended_on=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-for library in libgtk2.0-0 libgtkmm-2.4-1v5 libglibmm-2.4-1v5 libgdk-pixbuf-2.0-0 libc6 libstdc++6; do
+for library in libgtk2.0-0 libgtkmm-2.4-1v5 libglibmm-2.4-1v5 libgdk-pixbuf-2.0-0 libc6 libstdc++6 libraw20 \
+               libexiv2-27 heif-gdk-pixbuf libavif-gdk-pixbuf webp-pixbuf-loader; do
     echo "$depended_on" | grep -qxF "$library" || fail "Depends lacks $library: $depends"
 done
 
