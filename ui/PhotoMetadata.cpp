@@ -49,7 +49,7 @@ PhotoMetadata read_from(Exiv2::Image& image, int preview_at_least) {
 PhotoMetadata read_metadata(const std::string& path, int preview_at_least) {
     set_up_exiv2_once();
     try {
-        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+        const auto image = Exiv2::ImageFactory::open(path);
         return read_from(*image, preview_at_least);
     } catch (const std::exception&) {
         // Exiv2::AnyError and the standard library's own: no metadata, which is allowed.
@@ -60,7 +60,7 @@ PhotoMetadata read_metadata(const std::string& path, int preview_at_least) {
 PhotoMetadata read_metadata(const unsigned char* data, std::size_t size, int preview_at_least) {
     set_up_exiv2_once();
     try {
-        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
+        const auto image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
         return read_from(*image, preview_at_least);
     } catch (const std::exception&) {
         return {};

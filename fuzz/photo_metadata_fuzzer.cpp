@@ -1,0 +1,43 @@
+// Photo files as exiv2 and LibRaw read them for the picture decoder: the orientation and previews
+// the metadata gives, and a RAW file's description, preview and half-size development. Whatever
+// the bytes, the results stay within what the decoder counts on.
+#include <cstdint>
+#include <cstdlib>
+
+#include "ui/PhotoMetadata.h"
+#include "ui/RawPhoto.h"
+
+namespace {
+
+void require(bool holds) {
+    if (!holds) std::abort();
+}
+
+// Developing takes time in proportion to the picture; larger ones teach the fuzzer nothing more.
+constexpr std::int64_t kLargestDeveloped = 1 << 20;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const ui::PhotoMetadata metadata = ui::read_metadata(data, size, 1);
+    require(metadata.orientation >= 1 && metadata.orientation <= 8);
+    require(metadata.stored.width >= 0 && metadata.stored.height >= 0);
+    require(metadata.preview.empty() || !metadata.preview_type.empty());
+
+    try {
+        ui::RawPhoto raw(data, size);
+        require(raw.orientation() >= 1 && raw.orientation() <= 8);
+        const ui::RawPhoto::Preview preview = raw.preview();
+        if (preview.kind == ui::RawPhoto::Preview::Kind::rgb)
+            require(preview.bytes.size() == std::size_t(preview.size.width) * preview.size.height * 3);
+        const ui::Size half = raw.half_size();
+        if (half.width > 0 && half.height > 0 && std::int64_t{half.width} * half.height <= kLargestDeveloped) {
+            const std::vector<unsigned char> rgb = raw.develop_half_size([] { return false; });
+            const ui::Size developed = raw.half_size();
+            require(rgb.size() == std::size_t(developed.width) * developed.height * 3);
+        }
+    } catch (const ui::RawError&) {
+        // Not a RAW file LibRaw takes, or one without a picture: the decoder reports it.
+    }
+    return 0;
+}
