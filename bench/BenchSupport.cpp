@@ -12,6 +12,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/ui/DngWithJpegPreview.h"
+
 namespace bench {
 
 double now_ms() {
@@ -57,14 +59,26 @@ const char* kind_name(PhotoKind kind) {
         case PhotoKind::Progressive24: return "progressive JPEG 24 MP";
         case PhotoKind::Png12: return "PNG 12 MP";
         case PhotoKind::Turned24: return "JPEG 24 MP, Exif orientation 6";
+        case PhotoKind::Heic12: return "HEIC 12 MP";
+        case PhotoKind::RawPreview24: return "RAW, 24 MP JPEG preview";
     }
     return "?";
 }
 
 const std::vector<PhotoKind>& all_kinds() {
     static const std::vector<PhotoKind> kinds = {PhotoKind::Jpeg24, PhotoKind::Jpeg12, PhotoKind::Progressive24,
-                                                 PhotoKind::Png12, PhotoKind::Turned24};
+                                                 PhotoKind::Png12, PhotoKind::Turned24, PhotoKind::Heic12,
+                                                 PhotoKind::RawPreview24};
     return kinds;
+}
+
+const char* extension_of(PhotoKind kind) {
+    switch (kind) {
+        case PhotoKind::Png12: return ".png";
+        case PhotoKind::Heic12: return ".heic";
+        case PhotoKind::RawPreview24: return ".dng";
+        default: return ".jpg";
+    }
 }
 
 TempDir::TempDir() {
@@ -142,13 +156,35 @@ void save(GdkPixbuf* pixbuf, const std::string& path, const char* type, const ch
     }
 }
 
+void run_tool(const std::vector<std::string>& argv) {
+    int status = 0;
+    Glib::spawn_sync("", argv, Glib::SPAWN_SEARCH_PATH, {}, nullptr, nullptr, &status);
+    if (status != 0) throw std::runtime_error(argv.front() + " failed");
+}
+
 }  // namespace
 
+std::string floor_file(const std::string& path, PhotoKind kind) {
+    return kind == PhotoKind::RawPreview24 ? path + ".preview.jpg" : path;
+}
+
 void make_photo(const std::string& path, PhotoKind kind, unsigned seed) {
-    const bool twelve = kind == PhotoKind::Jpeg12 || kind == PhotoKind::Png12;
+    const bool twelve = kind == PhotoKind::Jpeg12 || kind == PhotoKind::Png12 || kind == PhotoKind::Heic12;
     GdkPixbuf* pixbuf = twelve ? photo_like(4240, 2832, seed) : photo_like(6000, 4000, seed);
     if (kind == PhotoKind::Png12) {
         save(pixbuf, path, "png", "compression", "3");
+    } else if (kind == PhotoKind::Heic12) {
+        // As a phone writes it: HEVC at about the JPEG's quality, through libheif's own encoder.
+        const std::string jpeg = path + ".source.jpg";
+        save(pixbuf, jpeg, "jpeg", "quality", "90");
+        run_tool({"heif-enc", "-q", "80", "-o", path, jpeg});
+        g_remove(jpeg.c_str());
+    } else if (kind == PhotoKind::RawPreview24) {
+        // As a camera writes it: a full-size JPEG preview beside raw data the view never needs. The
+        // preview stays beside it as a file of its own, for gdk-pixbuf's floor.
+        const std::string jpeg = floor_file(path, kind);
+        save(pixbuf, jpeg, "jpeg", "quality", "90");
+        dng_test::write_dng(path, read_all(jpeg), 6000, 4000, 600, 400);
     } else if (kind == PhotoKind::Progressive24) {
         // gdk-pixbuf writes only baseline JPEGs; ImageMagick rewrites it progressive.
         const std::string baseline = path + ".baseline.jpg";

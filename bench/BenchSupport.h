@@ -27,9 +27,11 @@ std::string verdict(bool met);
 
 // The kinds of generated photo; each looks like a photo to a JPEG encoder: smooth gradients under
 // fine noise, so that it compresses like a real one (about 8 MB at 24 megapixels, quality 90).
-enum class PhotoKind { Jpeg24, Jpeg12, Progressive24, Png12, Turned24 };
+enum class PhotoKind { Jpeg24, Jpeg12, Progressive24, Png12, Turned24, Heic12, RawPreview24 };
 const char* kind_name(PhotoKind kind);
 const std::vector<PhotoKind>& all_kinds();
+// The file name extension of a photo of that kind (".jpg", ".heic", …).
+const char* extension_of(PhotoKind kind);
 
 // A folder under /tmp removed with everything in it at the end.
 class TempDir {
@@ -46,6 +48,9 @@ private:
 
 // Writes a photo of that kind at path; the seed varies its content.
 void make_photo(const std::string& path, PhotoKind kind, unsigned seed);
+// The file whose scaled loading by gdk-pixbuf is the floor for showing the photo made at path: the
+// photo itself, or for a RAW file its embedded preview, which make_photo leaves beside it.
+std::string floor_file(const std::string& path, PhotoKind kind);
 
 // Writes a PNG panorama of width × height, row by row, so that it is never whole in memory here either.
 void make_panorama(const std::string& path, int width, int height);

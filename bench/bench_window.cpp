@@ -45,8 +45,6 @@ void show_and_wait(BenchWindow& window) {
     counting.disconnect();
 }
 
-std::string extension_of(bench::PhotoKind kind) { return kind == bench::PhotoKind::Png12 ? ".png" : ".jpg"; }
-
 struct EnterFigures {
     std::map<bench::PhotoKind, std::vector<double>> enter, floor;
 };
@@ -60,7 +58,7 @@ EnterFigures press_enter_through(const std::map<bench::PhotoKind, std::string>& 
     for (int round = 0; round <= rounds; ++round) {
         for (const bench::PhotoKind kind : bench::all_kinds()) {
             const std::string path =
-                folder / (tag + "_" + std::to_string(round) + "_" + std::to_string(int(kind)) + extension_of(kind));
+                folder / (tag + "_" + std::to_string(round) + "_" + std::to_string(int(kind)) + bench::extension_of(kind));
             if (::link(sources.at(kind).c_str(), path.c_str()) != 0) throw std::runtime_error("cannot link " + path);
             paths.push_back(path);
             kinds.push_back(kind);
@@ -93,7 +91,8 @@ EnterFigures press_enter_through(const std::map<bench::PhotoKind, std::string>& 
         gdk_test_simulate_key(window.get_window()->gobj(), -1, -1, GDK_Return, GdkModifierType(0), GDK_KEY_RELEASE);
 
         const double floor_start = bench::now_ms();
-        g_object_unref(gdk_pixbuf_new_from_file_at_scale(next.c_str(), 649, 488, TRUE, nullptr));
+        const std::string floor = bench::floor_file(sources.at(kinds[i + 1]), kinds[i + 1]);
+        g_object_unref(gdk_pixbuf_new_from_file_at_scale(floor.c_str(), 649, 488, TRUE, nullptr));
         figures.floor[kinds[i + 1]].push_back(bench::now_ms() - floor_start);
     }
     return figures;
@@ -392,7 +391,7 @@ int run(int argc, char** argv) {
     std::map<bench::PhotoKind, std::string> sources;
     for (const bench::PhotoKind kind : bench::all_kinds()) {
         if (part == "start-up" || part == "memory") break;
-        sources[kind] = folder / ("source_" + std::to_string(int(kind)) + extension_of(kind));
+        sources[kind] = folder / ("source_" + std::to_string(int(kind)) + bench::extension_of(kind));
         bench::make_photo(sources[kind], kind, unsigned(kind));
     }
     if (wanted("typing")) {
