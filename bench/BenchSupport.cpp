@@ -66,8 +66,8 @@ const char* kind_name(PhotoKind kind) {
 }
 
 const std::vector<PhotoKind>& all_kinds() {
-    static const std::vector<PhotoKind> kinds = {PhotoKind::Jpeg24, PhotoKind::Jpeg12, PhotoKind::Progressive24,
-                                                 PhotoKind::Png12, PhotoKind::Turned24, PhotoKind::Heic12,
+    static const std::vector<PhotoKind> kinds = {PhotoKind::Jpeg24,      PhotoKind::Jpeg12,   PhotoKind::Progressive24,
+                                                 PhotoKind::Png12,       PhotoKind::Turned24, PhotoKind::Heic12,
                                                  PhotoKind::RawPreview24};
     return kinds;
 }

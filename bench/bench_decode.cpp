@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
         ::stat(path.c_str(), &info);
 
         const bench::Figures floor = time_it([&] {
-            g_object_unref(
-                gdk_pixbuf_new_from_file_at_scale(bench::floor_file(path, kind).c_str(), kFit.view.width, kFit.view.height, TRUE, nullptr));
+            g_object_unref(gdk_pixbuf_new_from_file_at_scale(bench::floor_file(path, kind).c_str(), kFit.view.width,
+                                                             kFit.view.height, TRUE, nullptr));
         });
         const std::string reader = ui::reader_for(path);
         const bench::Figures view = time_it([&] { ui::decode_picture(path, reader, kFit); });

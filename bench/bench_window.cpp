@@ -57,8 +57,8 @@ EnterFigures press_enter_through(const std::map<bench::PhotoKind, std::string>& 
     const std::string tag = prefetch ? "with" : "without";
     for (int round = 0; round <= rounds; ++round) {
         for (const bench::PhotoKind kind : bench::all_kinds()) {
-            const std::string path =
-                folder / (tag + "_" + std::to_string(round) + "_" + std::to_string(int(kind)) + bench::extension_of(kind));
+            const std::string path = folder / (tag + "_" + std::to_string(round) + "_" + std::to_string(int(kind)) +
+                                               bench::extension_of(kind));
             if (::link(sources.at(kind).c_str(), path.c_str()) != 0) throw std::runtime_error("cannot link " + path);
             paths.push_back(path);
             kinds.push_back(kind);

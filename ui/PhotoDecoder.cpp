@@ -212,7 +212,7 @@ Size jpeg_size(const std::vector<unsigned char>& jpeg) {
     if (!loader) return {};
     Size size;
     g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(on_header_read), &size);
-    const std::size_t header = std::min<std::size_t>(jpeg.size(), 64 * 1024);
+    const std::size_t header = std::min(jpeg.size(), std::size_t{64} * 1024);
     if (gdk_pixbuf_loader_write(loader.get(), jpeg.data(), header, nullptr))
         gdk_pixbuf_loader_close(loader.get(), nullptr);
     return size;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "DngWithJpegPreview.h"
 #include "PictureViewTest.h"
 #include "TempFolder.h"
 #include "ui/PhotoDecoder.h"
@@ -66,12 +67,20 @@ TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
     const std::string small_preview =
         save_dng(halves(800, 400, kRed, kBlue), halves(40, 20, kGreen, kBlue), folder, "developed.dng", 6);
 
+    // As cameras write them: a JPEG preview larger than the raw data, which only says how to turn it.
+    gchar* jpeg = nullptr;
+    gsize jpeg_size = 0;
+    halves(400, 200, kGreen, kBlue)->save_to_buffer(jpeg, jpeg_size, "jpeg");
+    dng_test::write_dng(folder / "camera.dng", std::string(jpeg, jpeg_size), 400, 200, 60, 40, 8);
+    g_free(jpeg);
+
     struct Case {
         const char* what;
         std::string path;
         const char* natural;
         const char* placed;
         guint32 top_or_left;  // the colour at the top of a standing picture, at the left of a lying one
+        guint32 bottom_or_right = kBlue;
     };
     const Case cases[] = {
         {"HEIC", folder / "phone.HEIC", "400x200", "200x100", kRed},
@@ -80,6 +89,8 @@ TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
         {"WebP turned by its Exif orientation", folder / "turned.WebP", "200x400", "75x150", kRed},
         {"DNG: its preview holds enough for the view", large_preview, "400x800", "75x150", kGreen},
         {"DNG: its preview is too small, the raw data is developed", small_preview, "400x800", "75x150", kRed},
+        {"DNG with a JPEG preview, turned a quarter anticlockwise", folder / "camera.dng", "200x400", "75x150", kBlue,
+         kGreen},
     };
     ViewWindow window(200, 150);
     for (const auto& c : cases) {
@@ -94,7 +105,7 @@ TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
         const guint32 last = standing ? window.pixel(placed.width / 2, placed.height - 8)
                                       : window.pixel(placed.width - 8, placed.height / 2);
         EXPECT_TRUE(near(first, c.top_or_left)) << std::hex << first;
-        EXPECT_TRUE(near(last, kBlue)) << std::hex << last;
+        EXPECT_TRUE(near(last, c.bottom_or_right)) << std::hex << last;
     }
 }
 
