@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -32,6 +33,9 @@ public:
     // Replaces the file's content in one step: either the old content or the new one survives.
     // std::system_error when it cannot be written.
     virtual void write_file(const std::string& path, std::string_view content) = 0;
+    // The names of the entries in the folder (its path ending with "/"), "." and ".." left out; none
+    // when it cannot be read. A file system that cannot list says there is nothing beside a photo.
+    virtual std::vector<std::string> list_folder(const std::string& /*folder*/) { return {}; }
     // The path in the system's file-name encoding.
     virtual std::string to_filename_encoding(const std::string& path) = 0;
     // Makes the folder's entry for path durable, so that a rename survives a power cut or a pulled

@@ -173,6 +173,7 @@ public:
     std::string read_file(const std::string& path) override { return m_inner.read_file(path); }
     void write_file(const std::string& path, std::string_view content) override { m_inner.write_file(path, content); }
     std::string to_filename_encoding(const std::string& path) override { return m_inner.to_filename_encoding(path); }
+    std::vector<std::string> list_folder(const std::string& folder) override { return m_inner.list_folder(folder); }
     int sync_folder(const std::string& path) override { return m_inner.sync_folder(path); }
     // The folders flushed, and the journal with them.
     void wait_until_durable() override;

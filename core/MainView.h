@@ -8,7 +8,7 @@
 
 namespace core {
 
-enum class Option { ManterProporcao, AjustarImagem, ExcluirProntas, TrocarEspaco };
+enum class Option { ManterProporcao, AjustarImagem, ExcluirProntas, TrocarEspaco, RenameCompanions };
 
 // Flags of a message box.
 constexpr int MB_NOICON = 0;
@@ -34,6 +34,8 @@ public:
     // A modal box with an OK button; flags MB_NOICON or MB_ICONERROR.
     virtual void message_box(const std::string& text, const std::string& caption, int flags) = 0;
     virtual std::string caption() const = 0;
+    // Which files go with the photo shown and are renamed with it ("+ CR2, XMP"); empty for none.
+    virtual void set_companions_text(const std::string& /*text*/) {}
     // Whether there is a rename to take back, and one taken back to make again.
     virtual void set_undo_available(bool) {}
     virtual void set_redo_available(bool) {}

@@ -159,6 +159,17 @@ RenameResult PosixFileSystem::rename_no_replace(const std::string& from, const s
     return {RenameOutcome::Renamed};
 }
 
+std::vector<std::string> PosixFileSystem::list_folder(const std::string& folder) {
+    std::vector<std::string> names;
+    const Folder dir(folder.empty() ? std::string(".") : folder);
+    if (!dir.get()) return names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    return names;
+}
+
 bool PosixFileSystem::same_file(const std::string& a, const std::string& b) {
     if (!usable(a) || !usable(b)) return false;
     struct stat sa {};

@@ -27,6 +27,7 @@ public:
     // in a folder the user may not write to, is rewritten in place once the new content is flushed
     // to a copy in the spare folder, which stays there, named in the message, if the rewrite fails.
     void write_file(const std::string& path, std::string_view content) override;
+    std::vector<std::string> list_folder(const std::string& folder) override;
     // File names are bytes here and the program's texts are UTF-8 already.
     std::string to_filename_encoding(const std::string& path) override { return path; }
     // fsync on the folder that holds path.

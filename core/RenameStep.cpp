@@ -1,10 +1,12 @@
 #include "RenameStep.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <system_error>
 
 #include "Paths.h"
+#include "PhotoList.h"
 #include "Translate.h"
 
 namespace core {
@@ -26,6 +28,39 @@ bool is_taken(FileSystem& fs, const std::string& path) {
 constexpr std::string_view kTemporaryPrefix = ".dax-renaming-";
 
 RenameStepResult refused(int error) { return {StepOutcome::Refused, {}, {}, error}; }
+
+std::string lower(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return folded;
+}
+
+bool is_raw(std::string_view extension) {
+    const std::vector<std::string>& raw = raw_extensions();
+    return std::find(raw.begin(), raw.end(), lower(extension)) != raw.end();
+}
+
+// Beside a photo: videos a phone records with it, and the file of edits its Photos app keeps.
+bool is_shot_file(std::string_view extension) {
+    const std::string folded = lower(extension);
+    return is_raw(folded) || folded == ".mov" || folded == ".mp4" || folded == ".aae";
+}
+
+// The picture a camera saves beside its RAW file of the same shot.
+bool is_camera_picture(std::string_view extension) {
+    const std::string folded = lower(extension);
+    return folded == ".jpg" || folded == ".jpeg" || folded == ".heic" || folded == ".heif" || folded == ".hif";
+}
+
+// A file gives its old name back; the caller is told where it is when it cannot.
+void give_back(FileSystem& fs, const Move& move) {
+    const RenameResult back = take_back(fs, move);
+    if (back.outcome != RenameOutcome::Renamed)
+        throw std::system_error(
+            back.outcome == RenameOutcome::Taken ? EEXIST : back.error, std::generic_category(),
+            fill(tr("The file \"%1\" could not get its name back and is now called \"%2\""), {move.from, move.to}));
+}
 
 RenameStepResult renamed(StepOutcome outcome, const std::string& target, Move move) {
     return {outcome, target, {std::move(move)}, 0};
@@ -64,6 +99,98 @@ RenameStepResult rename_step(FileSystem& fs, const std::string& photo, const Typ
         if (result.outcome == RenameOutcome::Taken) continue;
         if (result.outcome == RenameOutcome::Failed) return refused(result.error);
         return renamed(StepOutcome::Renamed, target, {photo, target});
+    }
+}
+
+const std::vector<std::string>& raw_extensions() {
+    static const std::vector<std::string> extensions = {".3fr", ".arw", ".cr2", ".cr3", ".crw", ".dcr", ".dng", ".erf",
+                                                        ".iiq", ".kdc", ".mrw", ".nef", ".nrw", ".orf", ".pef", ".raf",
+                                                        ".rw2", ".rwl", ".sr2", ".srf", ".srw", ".x3f"};
+    return extensions;
+}
+
+std::vector<std::string> companions_of(FileSystem& fs, const std::string& photo) {
+    const std::string folder = folder_part(photo);
+    const std::string own_name = photo.substr(folder.size());
+    const std::string stem = base_name(photo);
+    const bool photo_is_raw = is_raw(extension(photo));
+    std::vector<std::string> names = fs.list_folder(folder);
+    std::sort(names.begin(), names.end());
+
+    // Members by their own stem and extension first, then the sidecars of each.
+    std::vector<std::string> members = {own_name};
+    for (const std::string& name : names) {
+        if (name == own_name || !same_text_ignoring_ascii_case(base_name(name), stem)) continue;
+        const std::string ext = extension(name);
+        if (is_shot_file(ext) || (photo_is_raw && is_camera_picture(ext))) members.push_back(name);
+    }
+    std::vector<std::string> companions;
+    for (const std::string& name : names) {
+        if (name == own_name) continue;
+        const bool is_member = std::find(members.begin() + 1, members.end(), name) != members.end();
+        bool is_sidecar = same_text_ignoring_ascii_case(name, stem + ".xmp");
+        for (const std::string& member : members)
+            is_sidecar = is_sidecar || same_text_ignoring_ascii_case(name, member + ".xmp");
+        if (is_member || is_sidecar) companions.push_back(folder + name);
+    }
+    return companions;
+}
+
+RenameStepResult rename_group_step(FileSystem& fs, const std::string& photo, const std::vector<std::string>& companions,
+                                   const TypedName& typed) {
+    if (companions.empty()) return rename_step(fs, photo, typed);
+    if (holds_slash(typed)) return refused(EINVAL);
+
+    // What each file keeps after the stem: the photo takes the extension typed, and so does the
+    // sidecar named after it.
+    const std::string folder = folder_part(photo);
+    const std::string stem = base_name(photo);
+    const std::string photo_sidecar = stem + extension(photo) + ".xmp";
+    std::vector<std::string> files = {photo};
+    std::vector<std::string> tails = {typed.extension};
+    for (const std::string& companion : companions) {
+        const std::string name = companion.substr(folder.size());
+        files.push_back(companion);
+        tails.push_back(same_text_ignoring_ascii_case(name, photo_sidecar) ? typed.extension + ".xmp"
+                                                                           : name.substr(stem.size()));
+    }
+
+    for (int counter = 0;; ++counter) {
+        const std::string new_stem = target_path(photo, {typed.prefix, typed.name, typed.suffix, ""}, counter);
+        std::vector<std::string> targets;
+        bool all_free = true;
+        for (std::size_t i = 0; i < files.size() && all_free; ++i) {
+            targets.push_back(new_stem + tails[i]);
+            // Taken, unless the drive finds the file itself there: a new spelling of its own name.
+            all_free = !is_taken(fs, targets[i]) || (targets[i] != files[i] && fs.same_file(files[i], targets[i]));
+        }
+        if (!all_free) continue;
+
+        std::vector<Move> done;
+        StepOutcome outcome = StepOutcome::Renamed;
+        RenameResult result = {RenameOutcome::Renamed};
+        for (std::size_t i = 0; i < files.size() && result.outcome == RenameOutcome::Renamed; ++i) {
+            Move move = {files[i], targets[i]};
+            if (fs.exists(targets[i])) {
+                result = rename_through_temporary(fs, files[i], targets[i]);
+            } else {
+                result = fs.rename_no_replace(files[i], targets[i]);
+                if (result.outcome == RenameOutcome::Failed) {
+                    // A name the system refuses as typed may pass in its own file-name encoding.
+                    Move converted = {fs.to_filename_encoding(files[i]), fs.to_filename_encoding(targets[i])};
+                    result = fs.rename_no_replace(converted.from, converted.to);
+                    if (result.outcome == RenameOutcome::Renamed) {
+                        move = std::move(converted);
+                        if (i == 0) outcome = StepOutcome::RenamedUnderConvertedNames;
+                    }
+                }
+            }
+            if (result.outcome == RenameOutcome::Renamed) done.push_back(std::move(move));
+        }
+        if (result.outcome == RenameOutcome::Renamed) return {outcome, targets.front(), std::move(done), 0};
+        for (auto move = done.rbegin(); move != done.rend(); ++move) give_back(fs, *move);
+        // Taken by a file that appeared since the check: the next counter.
+        if (result.outcome == RenameOutcome::Failed) return refused(result.error);
     }
 }
 

@@ -42,6 +42,25 @@ std::string target_path(const std::string& photo, const TypedName& typed, int co
 // name back after a failed new spelling (the message says where it is).
 RenameStepResult rename_step(FileSystem& fs, const std::string& photo, const TypedName& typed);
 
+// Extensions (lower case, with the dot) of the camera RAW formats the program knows: the picture
+// view reads them, and beside a photo they are files that go with it.
+const std::vector<std::string>& raw_extensions();
+
+// The files that go with a photo and are renamed with it: in its folder, with the same stem (base
+// name) without regard to ASCII letter case, and a RAW, video (.mov, .mp4) or .aae extension;
+// beside a RAW photo also the camera's JPEG or HEIF of the same shot; and the sidecars stem.xmp and
+// stem.ext.xmp of the photo and of each of these. Sorted by name; the photo itself is not among them.
+std::vector<std::string> companions_of(FileSystem& fs, const std::string& photo);
+
+// rename_step for a photo with the files that go with it (paths in its folder with its stem): each
+// gets the photo's new stem and keeps the rest of its name, a photo's own stem.ext.xmp following
+// the extension typed. One counter for all, the lowest at which every new name is free; every
+// single-rename rule holds for each file. All or nothing: when one file cannot be renamed, those
+// renamed already get their old names back and the result is Refused. moves lists the photo first.
+// std::system_error when a file could not get its old name back (the message says where it is).
+RenameStepResult rename_group_step(FileSystem& fs, const std::string& photo, const std::vector<std::string>& companions,
+                                   const TypedName& typed);
+
 // Gives a photo a new spelling of its own name on a drive that ignores letter case: it steps aside
 // under an unused name in its folder, then takes the new one. Taken or Failed leave it as it was;
 // std::system_error when it could not get its old name back.

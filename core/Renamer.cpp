@@ -24,12 +24,25 @@ bool& flag(Options& options, Option option) {
         case Option::ManterProporcao: return options.ManterProporcao;
         case Option::AjustarImagem: return options.AjustarImagem;
         case Option::ExcluirProntas: return options.ExcluirProntas;
+        case Option::RenameCompanions: return options.RenameCompanions;
         case Option::TrocarEspaco: break;
     }
     return options.TrocarEspaco;
 }
 
 }  // namespace
+
+std::string companions_text(const std::vector<std::string>& companions) {
+    std::vector<std::string> kinds;
+    for (const std::string& path : companions) {
+        std::string kind = fold_ascii_case(extension(path));
+        if (!kind.empty()) kind.erase(0, 1);
+        if (!kind.empty() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+    }
+    std::string text;
+    for (const std::string& kind : kinds) text += (text.empty() ? "+ " : ", ") + kind;
+    return text;
+}
 
 Renamer::Renamer(MainView& view, FileSystem& fs) : m_view(view), m_fs(fs) { lista.set_observer(&view); }
 
@@ -41,6 +54,7 @@ void Renamer::listaClick() {
         ArquivoAtual = path;
         show_name(base_name(path));
         m_view.set_extension_text(extension(path));
+        show_companions();
     };
     try {
         m_view.load_picture(path);
@@ -76,6 +90,12 @@ void Renamer::LimpaTudo() {
     show_name("");
     m_view.set_extension_text("");
     ArquivoAtual.clear();
+    show_companions();
+}
+
+void Renamer::show_companions() {
+    const bool shown = options.RenameCompanions && !ArquivoAtual.empty();
+    m_view.set_companions_text(shown ? companions_text(companions_of(m_fs, ArquivoAtual)) : std::string());
 }
 
 void Renamer::PerguntaSeQuerAbrirPasta() {
@@ -96,27 +116,52 @@ void Renamer::btVaiClick() {
     Pasta = folder_part(ArquivoAtual);
 
     const long id = journal_begin(TransactionKind::Rename);
-    const RenameStepResult step = rename_step(m_fs, ArquivoAtual, typed);
+    const std::vector<std::string> companions =
+        options.RenameCompanions ? companions_of(m_fs, ArquivoAtual) : std::vector<std::string>();
+    const RenameStepResult step = rename_group_step(m_fs, ArquivoAtual, companions, typed);
     journal_end(id, step.outcome != StepOutcome::Refused);
     tell_journal_trouble();
     if (step.outcome == StepOutcome::Refused) {
         m_view.message_box(tr(kRenameErrorText), tr(kRenameErrorCaption), MB_ICONERROR);
         return;
     }
-    const int position = position_of_renamed();
-    record_rename(step, position, id);
+    int position = position_of_renamed();
     // Renamed under the converted names: the list and the view stay as they are.
-    if (step.outcome == StepOutcome::RenamedUnderConvertedNames) return;
-
-    if (options.ExcluirProntas)
-        ignoring_failure([&] { after_rename_remove_from_list(position); });
-    else
-        VaiPraFoto(1, true);
+    if (step.outcome == StepOutcome::RenamedUnderConvertedNames || !options.ExcluirProntas) {
+        record_rename(step, position, id, {});
+        if (step.outcome == StepOutcome::Renamed) VaiPraFoto(1, true);
+        return;
+    }
+    // The files renamed with the photo leave the list with it: none of them can come up next.
+    std::vector<RemovedEntry> companions_removed;
+    if (position >= 0) companions_removed = remove_companion_entries(step.moves, position);
+    record_rename(step, position, id, std::move(companions_removed));
+    ignoring_failure([&] { after_rename_remove_from_list(position); });
 }
 
-void Renamer::record_rename(const RenameStepResult& step, int position, long journal_id) {
-    m_done.push_back(
-        {{ArquivoAtual, step.target}, step.moves, position, options.ExcluirProntas && position >= 0, journal_id});
+std::vector<Renamer::RemovedEntry> Renamer::remove_companion_entries(const std::vector<Move>& moves, int& position) {
+    std::vector<RemovedEntry> removed;
+    for (std::size_t i = 1; i < moves.size(); ++i) {
+        const int at = lista.index_of_exact(moves[i].from);
+        if (at < 0 || at == position) continue;
+        removed.push_back({at, lista.get(at)});
+        lista.remove(at);
+        if (at < position) --position;
+    }
+    return removed;
+}
+
+void Renamer::record_rename(const RenameStepResult& step, int position, long journal_id,
+                            std::vector<RemovedEntry> companions_removed) {
+    std::vector<Move> moves = step.moves;
+    // The entry's text, not the system's spelling of it, is what comes back to the list.
+    if (!moves.empty()) moves.front().from = ArquivoAtual;
+    m_done.push_back({{ArquivoAtual, step.target},
+                      std::move(moves),
+                      position,
+                      options.ExcluirProntas && position >= 0,
+                      journal_id,
+                      std::move(companions_removed)});
     m_undone.clear();
     m_view.set_undo_available(true);
     m_view.set_redo_available(false);
@@ -202,6 +247,12 @@ void Renamer::undo_rename() {
     if (done.removed) {
         position = std::min(position, lista.count());
         lista.insert(position, done.photo.from);
+        // The entries of the files that went with it come back where they were, newest first.
+        for (auto entry = done.companions_removed.rbegin(); entry != done.companions_removed.rend(); ++entry) {
+            const int at = std::min(entry->position, lista.count());
+            lista.insert(at, entry->text);
+            if (at <= position) ++position;
+        }
     } else if (position < 0 || position >= lista.count() || lista.get(position) != done.photo.from) {
         position = lista.index_of_exact(done.photo.from);
     }
@@ -294,6 +345,7 @@ void Renamer::toggle_option(Option option) {
     m_view.set_checked(option, on);
     if (option == Option::ManterProporcao) m_view.set_proportional(on);
     if (option == Option::AjustarImagem) m_view.set_stretch(on);
+    if (option == Option::RenameCompanions) show_companions();
 }
 
 bool Renamer::option(Option which) const {

@@ -31,7 +31,12 @@ struct Options {
     bool AjustarImagem = true;
     bool ExcluirProntas = true;
     bool TrocarEspaco = true;
+    bool RenameCompanions = true;  // the files that go with a photo are renamed with it
 };
+
+// What the window shows for the files that go with a photo: "+ CR2, XMP", each extension once, or
+// empty when there are none.
+std::string companions_text(const std::vector<std::string>& companions);
 
 class Renamer {
 public:
@@ -89,15 +94,21 @@ public:
     Options options;
 
 private:
+    struct RemovedEntry {
+        int position;  // where it was when it left the list
+        std::string text;
+    };
     struct DoneRename {
         Move photo;               // from the entry's text to the photo's new path
         std::vector<Move> moves;  // every file renamed, the photo among them
         int position;             // of the entry in the list when it was renamed, -1 when it was not there
         bool removed;             // the entry left the list
         long journal_id;          // the rename's number in the journal, 0 without one
+        std::vector<RemovedEntry> companions_removed = {};  // in the order they left, before the photo's
     };
 
-    void record_rename(const RenameStepResult& step, int position, long journal_id);
+    void record_rename(const RenameStepResult& step, int position, long journal_id,
+                       std::vector<RemovedEntry> companions_removed);
     // Renames every file of a rename back (or forth again), all or none: the first that cannot
     // go stops it and the files already renamed go back. The move that could not be made, if any.
     std::optional<std::pair<Move, RenameResult>> rename_all(const std::vector<Move>& moves, bool back);
@@ -106,7 +117,9 @@ private:
     void journal_end(long id, bool changed);
     void tell_journal_trouble();
     int position_of_renamed() const;
+    std::vector<RemovedEntry> remove_companion_entries(const std::vector<Move>& moves, int& position);
     void after_rename_remove_from_list(int position);
+    void show_companions();
 
     MainView& m_view;
     FileSystem& m_fs;

@@ -55,6 +55,11 @@ public:
     std::string read_file(const std::string&) override { throw std::logic_error("not on this card"); }
     void write_file(const std::string&, std::string_view) override { throw std::logic_error("not on this card"); }
     std::string to_filename_encoding(const std::string& path) override { return path; }
+    std::vector<std::string> list_folder(const std::string&) override {
+        std::vector<std::string> names;
+        for (const auto& [name, content] : files) names.push_back(name);
+        return names;
+    }
 
 private:
     static std::string name(const std::string& path) { return path.substr(kCard.size()); }
@@ -120,6 +125,24 @@ void rename_one(core::Renamer& renamer, FakeView& view, const std::string& folde
     renamer.btVaiClick();
 }
 
+// A photo shot as RAW + JPEG with its sidecar, renamed to another spelling of its own name: every
+// file of the group takes the new spelling, and the next photo comes up.
+const Tree kGroupOnCard = {
+    {"IMG_0001.JPG", "jpeg"}, {"IMG_0001.CR2", "raw"}, {"IMG_0001.xmp", "edits"}, {"zz-next.jpg", "next"}};
+const Tree kGroupRenamed = {
+    {"img_0001.JPG", "jpeg"}, {"img_0001.CR2", "raw"}, {"img_0001.xmp", "edits"}, {"zz-next.jpg", "next"}};
+
+void rename_group_to_lower_case(core::Renamer& renamer, FakeView& view, const std::string& folder) {
+    renamer.lista.add(folder + "IMG_0001.JPG");
+    renamer.lista.add(folder + "zz-next.jpg");
+    renamer.lista.SetItemIndex(0);
+    renamer.listaClick();
+    EXPECT_EQ(view.companions, "+ CR2, XMP");
+    view.name = "img_0001";
+    renamer.btVaiClick();
+    EXPECT_EQ(renamer.lista.entries(), std::vector<std::string>{folder + "zz-next.jpg"});
+}
+
 struct ModelCardTest : ::testing::Test {
     FakeView view;
     ModelCard card;
@@ -153,6 +176,13 @@ TEST_F(ModelCardTest, CaseOnlyRenames) {
         EXPECT_TRUE(NothingLost(c.files, fresh_card.files, {c.photo}));
         EXPECT_EQ(fresh.lista.entries(), std::vector<std::string>{kCard + "zz-next.jpg"});
     }
+}
+
+TEST_F(ModelCardTest, CaseOnlyGroupRename) {
+    card.files = kGroupOnCard;
+    rename_group_to_lower_case(renamer, view, kCard);
+    EXPECT_EQ(card.files, kGroupRenamed);
+    EXPECT_TRUE(NothingLost(kGroupOnCard, card.files, {"IMG_0001.JPG", "IMG_0001.CR2", "IMG_0001.xmp"}));
 }
 
 TEST_F(ModelCardTest, ASpellingTheCardDoesNotKeepIsNoSuccess) {
@@ -297,6 +327,14 @@ TEST_F(ExfatCardTest, CaseOnlyRenames) {
         EXPECT_EQ(fresh_view.log,
                   (std::vector<std::string>{"picture " + folder + "zz-next.jpg", "select name", "focus"}));
     }
+}
+
+TEST_F(ExfatCardTest, CaseOnlyGroupRename) {
+    const std::string folder = folder_with(kGroupOnCard);
+    core::Renamer renamer(view, fs);
+    rename_group_to_lower_case(renamer, view, folder);
+    EXPECT_EQ(snapshot(folder), kGroupRenamed);
+    EXPECT_TRUE(NothingLost(kGroupOnCard, snapshot(folder), {"IMG_0001.JPG", "IMG_0001.CR2", "IMG_0001.xmp"}));
 }
 
 TEST_F(ExfatCardTest, NamesTheCardCannotStoreChangeNothing) {

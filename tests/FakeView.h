@@ -51,12 +51,14 @@ public:
         last_box_flags = flags;
     }
     std::string caption() const override { return "Dax Photo Zazoruv"; }
+    void set_companions_text(const std::string& text) override { companions = text; }
 
     void list_inserted(int, int) override {}
     void list_removed(int) override {}
     void list_cleared() override {}
     void list_selected(int position) override { list_selections.push_back(position); }
 
+    std::string companions;  // what is shown of the files that go with the photo
     std::string last_box_caption;
     int last_box_flags = -1;
 };

@@ -12,7 +12,7 @@
 #include "PhotoMetadata.h"
 #include "RawPhoto.h"
 #include "core/Paths.h"
-#include "core/Translate.h"
+#include "core/RenameStep.h"
 
 namespace ui {
 
@@ -55,8 +55,7 @@ const std::map<std::string, std::string>& extension_readers() {
             {".gif", "gif"},       {".webp", "webp"}, {".avif", "avif"}, {".heic", "heif/avif"}, {".heif", "heif/avif"},
             {".hif", "heif/avif"},
         };
-        for (const char* raw : {".cr2", ".cr3", ".crw", ".nef", ".nrw", ".arw", ".sr2", ".srf", ".dng", ".raf", ".orf",
-                                ".rw2", ".rwl", ".pef", ".srw", ".kdc", ".dcr", ".mrw", ".erf", ".3fr", ".iiq", ".x3f"})
+        for (const std::string& raw : core::raw_extensions())
             map.emplace(raw, kRawReader);
         return map;
     }();

@@ -35,7 +35,7 @@ Decoders standard_decoders() {
                 }
                 return decode_picture(path, reader, fit, cancellable, max_pixels);
             },
-            [](const std::string&, const std::string&) { return DecodedPicture{}; }};
+            [](const std::string& path, const std::string& reader) { return read_embedded_preview(path, reader); }};
 }
 
 PictureReader::PictureReader(std::function<void()> notify) : m_notify(std::move(notify)) {}

@@ -48,6 +48,7 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
       m_undo_rename_item(core::tr("Undo rename")),
       m_redo_rename_item(core::tr("Redo rename")),
       m_quit_item(core::tr("Quit")),
+      m_companions_item(core::tr("Rename companion files (RAW, sidecar, video) too")),
       m_shortcuts(Gtk::AccelGroup::create()),
       btVai(core::tr("Go!")),
       btPrev("<<"),
@@ -70,8 +71,13 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
     m_lista_scroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     m_lista_scroll.set_shadow_type(Gtk::SHADOW_IN);
     m_lista_scroll.add(lista);
+    m_companions.set_alignment(0, 0.5);
+    m_companions.set_padding(4, 2);
+    m_companions.set_ellipsize(Pango::ELLIPSIZE_END);
+    m_list_column.pack_start(m_lista_scroll, Gtk::PACK_EXPAND_WIDGET);
+    m_list_column.pack_start(m_companions, Gtk::PACK_SHRINK);
     Splitter1.pack1(img, true, true);
-    Splitter1.pack2(m_lista_scroll, false, false);
+    Splitter1.pack2(m_list_column, false, false);
     int handle_width = 5;
     Splitter1.get_style_property("handle-size", handle_width);
     Splitter1.set_position(kDesignWidth - kListWidth - handle_width);
@@ -95,8 +101,9 @@ void TfrmDaxRenomeia::build_menu() {
     fill(m_list_menu, {&MenuItem13, &MenuItem15, &MenuItem17, &MenuItem16, &m_go_separator, &m_previous_photo_item,
                        &m_next_photo_item, &m_undo_separator, &m_undo_rename_item, &m_redo_rename_item,
                        &m_quit_separator, &m_quit_item});
-    fill(m_settings_menu, {&MenuItem8, &MenuItem1, &menuManterProporcao, &menuAjustarImagem, &MenuItem19,
-                           &menuExcluirDaListaAsProntas, &menuTrocarEspacoPorSub});
+    fill(m_settings_menu,
+         {&MenuItem8, &MenuItem1, &menuManterProporcao, &menuAjustarImagem, &MenuItem19, &menuExcluirDaListaAsProntas,
+          &menuTrocarEspacoPorSub, &m_companions_separator, &m_companions_item});
     fill(m_help_menu, {&menuSobre, &MenuItem9, &MenuItem3, &MenuItem5, &MenuItem10, &MenuItem11});
     MenuItem4.set_submenu(m_list_menu);
     MenuItem6.set_submenu(m_settings_menu);
@@ -208,6 +215,7 @@ void TfrmDaxRenomeia::connect_handlers() {
     on_toggled(core::Option::AjustarImagem, menuAjustarImagem, &Self::menuAjustarImagemClick);
     on_toggled(core::Option::ExcluirProntas, menuExcluirDaListaAsProntas, &Self::menuExcluirDaListaAsProntasClick);
     on_toggled(core::Option::TrocarEspaco, menuTrocarEspacoPorSub, &Self::menuTrocarEspacoPorSubClick);
+    on_toggled(core::Option::RenameCompanions, m_companions_item, &Self::companions_item_toggled);
 }
 
 void TfrmDaxRenomeia::FormCreate() {
@@ -215,7 +223,7 @@ void TfrmDaxRenomeia::FormCreate() {
     get_default_size(LarguraInicial, AlturaInicial);
     set_double_buffered(true);
     for (auto option : {core::Option::ManterProporcao, core::Option::ExcluirProntas, core::Option::TrocarEspaco,
-                        core::Option::AjustarImagem})
+                        core::Option::AjustarImagem, core::Option::RenameCompanions})
         TfrmDaxRenomeia::set_checked(option, renamer.option(option));
 
     // Window managers that honour the hint stop the border at the initial size; FormResize puts the
@@ -316,6 +324,7 @@ void TfrmDaxRenomeia::menuManterProporcaoClick() { renamer.toggle_option(core::O
 void TfrmDaxRenomeia::menuAjustarImagemClick() { renamer.toggle_option(core::Option::AjustarImagem); }
 void TfrmDaxRenomeia::menuExcluirDaListaAsProntasClick() { renamer.toggle_option(core::Option::ExcluirProntas); }
 void TfrmDaxRenomeia::menuTrocarEspacoPorSubClick() { renamer.toggle_option(core::Option::TrocarEspaco); }
+void TfrmDaxRenomeia::companions_item_toggled() { renamer.toggle_option(core::Option::RenameCompanions); }
 
 void TfrmDaxRenomeia::menuSobreClick() {
     if (m_about) m_about->ShowModal(*this, get_title(), core::NomeDoPrograma + " " + core::tr(core::Versao));
@@ -429,7 +438,7 @@ void TfrmDaxRenomeia::set_stretch(bool on) { img.set_stretch(on); }
 
 void TfrmDaxRenomeia::set_checked(core::Option option, bool on) {
     Gtk::CheckMenuItem* items[] = {&menuManterProporcao, &menuAjustarImagem, &menuExcluirDaListaAsProntas,
-                                   &menuTrocarEspacoPorSub};
+                                   &menuTrocarEspacoPorSub, &m_companions_item};
     ui::ScopedBlock quiet(m_option_toggled[option_slot(option)]);
     items[option_slot(option)]->set_active(on);
 }

@@ -46,6 +46,7 @@ public:
     void menuAjustarImagemClick();
     void menuExcluirDaListaAsProntasClick();
     void menuTrocarEspacoPorSubClick();
+    void companions_item_toggled();
     void menuSobreClick();
     void MenuItem3Click();
     void MenuItem10Click();
@@ -68,6 +69,7 @@ public:
     std::string caption() const override;
     void set_undo_available(bool available) override;
     void set_redo_available(bool available) override;
+    void set_companions_text(const std::string& text) override;
 
     // core::ListObserver: the list box follows the core's list.
     void list_inserted(int first, int count) override;
@@ -92,13 +94,19 @@ public:
     // Entries added for working from the keyboard, at the end of "List".
     Gtk::SeparatorMenuItem m_go_separator, m_undo_separator, m_quit_separator;
     Gtk::MenuItem m_previous_photo_item, m_next_photo_item, m_undo_rename_item, m_redo_rename_item, m_quit_item;
+    // Added at the end of "Settings".
+    Gtk::SeparatorMenuItem m_companions_separator;
+    Gtk::CheckMenuItem m_companions_item;
     Gtk::Menu m_list_menu, m_settings_menu, m_help_menu;
     Glib::RefPtr<Gtk::AccelGroup> m_shortcuts;
 
     Gtk::HPaned Splitter1;
     ui::PictureView img;
+    Gtk::VBox m_list_column;
     Gtk::ScrolledWindow m_lista_scroll;
     ui::PhotoListView lista;
+    // Under the list: the files that go with the photo shown ("+ CR2, XMP").
+    Gtk::Label m_companions;
 
     Gtk::Fixed Panel1;
     Gtk::Entry nome, extensao, txtPrefixo, txtSufixo;
@@ -140,5 +148,5 @@ private:
     ui::ExactText m_nome_text, m_extensao_text;
     ui::EnterKey m_enter;
     std::optional<Gtk::FileChooserDialog> m_abreMulti, m_abre, m_salva;
-    std::array<sigc::connection, 4> m_option_toggled;  // by core::Option
+    std::array<sigc::connection, 5> m_option_toggled;  // by core::Option
 };

@@ -1,0 +1,133 @@
+// The files that go with a photo (its RAW, its video, its sidecars) renamed with it on a real folder:
+// one counter for all, all or nothing, out of the list together, taken back together.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "NothingLost.h"
+#include "PhotosOnDisk.h"
+#include "core/RenameStep.h"
+#include "shim/FaultShim.h"
+
+using Files = std::map<std::string, std::string>;
+
+namespace {
+
+struct Companions : PhotosOnDisk<> {
+    fault::Scope faults;
+
+    // Files that are not in the list, only beside the photos.
+    void beside(std::initializer_list<const char*> names) {
+        for (const char* name : names) folder.write(name, std::string("file ") + name);
+    }
+    std::vector<std::string> companion_names(const std::string& photo) {
+        std::vector<std::string> names;
+        for (const std::string& path : core::companions_of(fs, folder / photo))
+            names.push_back(path.substr(folder.path().size()));
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST_F(Companions, AreTheSameShotsFilesAndTheSidecarsOfEach) {
+    beside({"IMG_1.JPG", "IMG_1.CR2", "img_1.xmp", "IMG_1.JPG.xmp", "IMG_1.CR2.XMP", "IMG_1.MOV", "IMG_1.aae",
+            "IMG_1.png", "IMG_1.txt", "IMG_12.CR2", "IMG_1 copy.CR2", "DSC_5.NEF", "DSC_5.JPG", "DSC_5.nef.xmp",
+            "DSC_5.png", "clip.MP4", "clip.jpg"});
+    struct Case {
+        const char* photo;
+        std::vector<std::string> companions;
+    };
+    const Case cases[] = {
+        // Another picture of the same stem (a PNG) is a photo of its own; text files are no sidecars.
+        {"IMG_1.JPG", {"IMG_1.CR2", "IMG_1.CR2.XMP", "IMG_1.JPG.xmp", "IMG_1.MOV", "IMG_1.aae", "img_1.xmp"}},
+        // Beside a RAW photo the camera's JPEG of the same shot goes with it too.
+        {"DSC_5.NEF", {"DSC_5.JPG", "DSC_5.nef.xmp"}},
+        {"DSC_5.png", {"DSC_5.NEF", "DSC_5.nef.xmp"}},
+        {"clip.jpg", {"clip.MP4"}},
+        {"IMG_12.CR2", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.photo);
+        EXPECT_EQ(companion_names(c.photo), c.companions);
+    }
+    EXPECT_EQ(core::companions_text(core::companions_of(fs, folder / "IMG_1.JPG")), "+ CR2, XMP, MOV, AAE");
+}
+
+TEST_F(Companions, OneCounterForAllChosenBecauseOnlyACompanionsNameWasTaken) {
+    // beach.jpg is free, but beach.CR2 is not: the whole group takes _1, which is free for all.
+    beside({"IMG_1.CR2", "IMG_1.xmp", "beach.CR2", "beach_1.xmp.bak"});
+    photos({"IMG_1.jpg", "IMG_2.jpg"});
+    const Tree before = snapshot(folder.path());
+    type_and_enter("beach");
+    EXPECT_EQ(folder.contents(), (Files{{"beach_1.jpg", "photo IMG_1.jpg"},
+                                        {"beach_1.CR2", "file IMG_1.CR2"},
+                                        {"beach_1.xmp", "file IMG_1.xmp"},
+                                        {"beach.CR2", "file beach.CR2"},
+                                        {"beach_1.xmp.bak", "file beach_1.xmp.bak"},
+                                        {"IMG_2.jpg", "photo IMG_2.jpg"}}));
+    EXPECT_TRUE(NothingLost(before, snapshot(folder.path()), {"IMG_1.jpg", "IMG_1.CR2", "IMG_1.xmp"}));
+    EXPECT_EQ(view.picture, folder / "IMG_2.jpg");
+}
+
+TEST_F(Companions, AFailureOnTheThirdFileGivesTheFirstTwoTheirNamesBack) {
+    beside({"IMG_1.CR2", "IMG_1.MOV", "IMG_1.xmp"});
+    photos({"IMG_1.jpg", "IMG_2.jpg"});
+    const Tree before = snapshot(folder.path());
+    // The photo, then its files by name: IMG_1.CR2, IMG_1.MOV (the third), IMG_1.xmp.
+    fault::fail("renameat2", EIO, "IMG_1.MOV", 0, true);
+    fault::fail("rename", EIO, "IMG_1.MOV", 0, true);
+    fault::fail("link", EIO, "IMG_1.MOV", 0, true);
+    type_and_enter("beach");
+    EXPECT_EQ(snapshot(folder.path()), before);
+    EXPECT_TRUE(NothingLost(before, snapshot(folder.path())));
+    EXPECT_EQ(view.log, (std::vector<std::string>{"box " + core::kRenameErrorText}));
+    EXPECT_EQ(view.last_box_caption, core::kRenameErrorCaption);
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"IMG_1.jpg", "IMG_2.jpg"}));
+    EXPECT_FALSE(renamer.can_undo());
+}
+
+TEST_F(Companions, ListEntriesOfTheGroupLeaveWithThePhotoAndUndoBringsAllBack) {
+    beside({"IMG_1.xmp"});
+    photos({"IMG_0.jpg", "IMG_1.CR2", "IMG_1.JPG", "IMG_1.MOV.jpg", "IMG_2.jpg"}, 2);
+    EXPECT_EQ(view.companions, "+ CR2, XMP");
+    const Tree before = snapshot(folder.path());
+    type_and_enter("beach");
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"IMG_0.jpg", "IMG_1.MOV.jpg", "IMG_2.jpg"}));
+    EXPECT_EQ(view.picture, folder / "IMG_1.MOV.jpg");
+    EXPECT_EQ(renamer.lista.ItemIndex(), 1);
+    EXPECT_TRUE(NothingLost(before, snapshot(folder.path()), {"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp"}));
+    EXPECT_TRUE(folder.contents().count("beach.CR2") && folder.contents().count("beach.xmp"));
+
+    renamer.undo_rename();
+    EXPECT_EQ(snapshot(folder.path()), before);
+    EXPECT_EQ(entry_names(),
+              (std::vector<std::string>{"IMG_0.jpg", "IMG_1.CR2", "IMG_1.JPG", "IMG_1.MOV.jpg", "IMG_2.jpg"}));
+    EXPECT_EQ(view.picture, folder / "IMG_1.JPG");
+    EXPECT_EQ(renamer.lista.ItemIndex(), 2);
+}
+
+TEST_F(Companions, UndoIsAllOrNothingToo) {
+    beside({"IMG_1.CR2", "IMG_1.xmp"});
+    photos({"IMG_1.jpg", "IMG_2.jpg"});
+    type_and_enter("beach");
+    // Another program takes the RAW file's old name meanwhile: nothing of the group goes back.
+    folder.write("IMG_1.CR2", "someone else's");
+    const Tree before_undo = snapshot(folder.path());
+    renamer.undo_rename();
+    EXPECT_EQ(snapshot(folder.path()), before_undo);
+    EXPECT_TRUE(renamer.can_undo());
+}
+
+TEST_F(Companions, SwitchedOffOnlyThePhotoIsRenamed) {
+    beside({"IMG_1.CR2", "IMG_1.xmp"});
+    photos({"IMG_1.jpg", "IMG_2.jpg"});
+    EXPECT_EQ(view.companions, "+ CR2, XMP");
+    renamer.toggle_option(core::Option::RenameCompanions);
+    EXPECT_EQ(view.companions, "");
+    type_and_enter("beach");
+    EXPECT_EQ(folder.contents(), (Files{{"beach.jpg", "photo IMG_1.jpg"},
+                                        {"IMG_1.CR2", "file IMG_1.CR2"},
+                                        {"IMG_1.xmp", "file IMG_1.xmp"},
+                                        {"IMG_2.jpg", "photo IMG_2.jpg"}}));
+}
