@@ -322,7 +322,14 @@ TEST_F(MainWindowTest, TheLayoutGivesThePictureTheDesignedArea) {
     };
     EXPECT_EQ(size_of(window.menux), "883x25");
     EXPECT_EQ(size_of(window.img), "649x488");
-    EXPECT_EQ(size_of(window.m_lista_scroll), "229x488");
+    // The list's column keeps the designed area; under the list a line says which files go with
+    // the photo shown.
+    EXPECT_EQ(size_of(window.m_list_column), "229x488");
+    const int line = window.m_companions.get_allocation().get_height();
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(size_of(window.m_lista_scroll), "229x" + std::to_string(488 - line));
+    EXPECT_EQ(window.m_companions.get_allocation().get_y(),
+              window.m_lista_scroll.get_allocation().get_y() + 488 - line);
     EXPECT_EQ(size_of(window.Panel1), "883x77");
 
     // Growing the window gives the room to the picture; the list keeps its width.
@@ -330,5 +337,5 @@ TEST_F(MainWindowTest, TheLayoutGivesThePictureTheDesignedArea) {
     pump();
     pump();
     EXPECT_EQ(size_of(window.img), "849x588");
-    EXPECT_EQ(size_of(window.m_lista_scroll), "229x588");
+    EXPECT_EQ(size_of(window.m_list_column), "229x588");
 }

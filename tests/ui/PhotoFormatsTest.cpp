@@ -95,7 +95,7 @@ TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
     ViewWindow window(200, 150);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        window.view.load(c.path);
+        window.load_and_wait(c.path);
         window.repaint();
         EXPECT_EQ(text(window.view.picture_size()), c.natural);
         EXPECT_EQ(text(window.view.placed_size()), c.placed);
@@ -114,8 +114,8 @@ TEST(PhotoFormats, ARawWithoutAPictureSaysSoAndKeepsTheOneOnScreen) {
     const std::string shown = save(solid(40, 30, kGreen), folder / "shown.png", "png");
     const std::string text_as_raw = folder.write("notes.NEF", "not a raw file at all");
     ViewWindow window;
-    window.view.load(shown);
-    const std::string message = message_of([&] { window.view.load(text_as_raw); });
+    window.load_and_wait(shown);
+    const std::string message = message_of([&] { window.load_and_wait(text_as_raw); });
     EXPECT_NE(message.find("notes.NEF\u201d holds no picture that can be shown"), std::string::npos) << message;
     EXPECT_EQ(window.view.shown_path(), shown);
 }
