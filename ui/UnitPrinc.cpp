@@ -450,6 +450,7 @@ void TfrmDaxRenomeia::message_box(const std::string& text, const std::string& ca
 std::string TfrmDaxRenomeia::caption() const { return get_title(); }
 void TfrmDaxRenomeia::set_undo_available(bool available) { m_undo_rename_item.set_sensitive(available); }
 void TfrmDaxRenomeia::set_redo_available(bool available) { m_redo_rename_item.set_sensitive(available); }
+void TfrmDaxRenomeia::set_companions_text(const std::string& text) { m_companions.set_text(text); }
 
 void TfrmDaxRenomeia::use_journal(core::Journal& journal) {
     auto shown = std::make_shared<sigc::connection>();
