@@ -55,8 +55,7 @@ const std::map<std::string, std::string>& extension_readers() {
             {".gif", "gif"},       {".webp", "webp"}, {".avif", "avif"}, {".heic", "heif/avif"}, {".heif", "heif/avif"},
             {".hif", "heif/avif"},
         };
-        for (const std::string& raw : core::raw_extensions())
-            map.emplace(raw, kRawReader);
+        for (const std::string& raw : core::raw_extensions()) map.emplace(raw, kRawReader);
         return map;
     }();
     return readers;
