@@ -13,6 +13,7 @@
 #include "RawPhoto.h"
 #include "core/Paths.h"
 #include "core/RenameStep.h"
+#include "core/Translate.h"
 
 namespace ui {
 
