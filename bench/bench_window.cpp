@@ -17,23 +17,17 @@
 
 #include "BenchSupport.h"
 #include "core/PosixFileSystem.h"
-#include "ui/Prefetcher.h"
 #include "ui/UnitPrinc.h"
 #include "ui/UnitSobre.h"
 
 namespace {
 
-// The main window reading ahead after each photo shown. When the window does so itself, the second
-// request names the same photos and changes nothing.
+// The main window as the program runs it; it reads ahead after each photo shown.
 class BenchWindow : public TfrmDaxRenomeia {
 public:
     using TfrmDaxRenomeia::TfrmDaxRenomeia;
     // Stepping past the last photo says "Done:)"; a box would wait for a click nobody gives.
     void message_box(const std::string&, const std::string&, int) override {}
-    void load_picture(const std::string& path) override {
-        TfrmDaxRenomeia::load_picture(path);
-        img.prefetch(ui::neighbours_of(renamer.lista));
-    }
 };
 
 // Shows the window and returns once its picture view has painted.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "PhotoList.h"
 #include "RenameStep.h"
@@ -24,8 +25,10 @@ public:
     virtual void select_all_name() = 0;
     virtual void focus_name() = 0;
 
-    // Shows the file's picture; throws with a message a person understands when it cannot, keeping the old one.
-    virtual void load_picture(const std::string& path) = 0;
+    // Shows the file's picture and starts reading ahead the photos that can come next, most likely
+    // first. Throws with a message a person understands when the picture cannot be shown, keeping
+    // the old one; the reading ahead starts all the same.
+    virtual void load_picture(const std::string& path, const std::vector<std::string>& read_ahead) = 0;
     virtual void clear_picture() = 0;
     virtual void set_proportional(bool on) = 0;
     virtual void set_stretch(bool on) = 0;

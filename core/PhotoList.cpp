@@ -1,5 +1,6 @@
 #include "PhotoList.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "Translate.h"
@@ -37,7 +38,7 @@ const std::string& PhotoList::get(int position) const {
 void PhotoList::add(std::string text) {
     index_add(text);
     m_entries.push_back(std::move(text));
-    if (m_observer) m_observer->list_inserted(count() - 1, 1);
+    if (m_observer) m_observer->list_inserted(m_entries, count() - 1, 1, m_selection);
 }
 
 void PhotoList::add_all(std::vector<std::string> texts) {
@@ -49,7 +50,7 @@ void PhotoList::add_all(std::vector<std::string> texts) {
         index_add(text);
         m_entries.push_back(std::move(text));
     }
-    if (m_observer) m_observer->list_inserted(first, count() - first);
+    if (m_observer) m_observer->list_inserted(m_entries, first, count() - first, m_selection);
 }
 
 void PhotoList::insert(int position, std::string text) {
@@ -57,7 +58,7 @@ void PhotoList::insert(int position, std::string text) {
     index_add(text);
     m_entries.insert(m_entries.begin() + position, std::move(text));
     if (position <= m_selection) ++m_selection;
-    if (m_observer) m_observer->list_inserted(position, 1);
+    if (m_observer) m_observer->list_inserted(m_entries, position, 1, m_selection);
 }
 
 void PhotoList::add_missing(const std::vector<std::string>& texts) {
@@ -69,7 +70,7 @@ void PhotoList::add_missing(const std::vector<std::string>& texts) {
         if (!m_folded_counts.try_emplace(fold_ascii_case(text), 1).second) continue;
         m_entries.push_back(text);
     }
-    if (m_observer && count() > first) m_observer->list_inserted(first, count() - first);
+    if (m_observer && count() > first) m_observer->list_inserted(m_entries, first, count() - first, m_selection);
 }
 
 void PhotoList::remove(int position) {
@@ -81,7 +82,7 @@ void PhotoList::remove(int position) {
         m_selection = -1;
     else if (position < m_selection)
         --m_selection;
-    if (m_observer) m_observer->list_removed(position);
+    if (m_observer) m_observer->list_removed(position, m_selection);
 }
 
 void PhotoList::clear() {
@@ -126,6 +127,23 @@ void PhotoList::index_add(const std::string& text) { ++m_folded_counts[fold_asci
 void PhotoList::index_remove(const std::string& text) {
     auto it = m_folded_counts.find(fold_ascii_case(text));
     if (it != m_folded_counts.end() && --it->second == 0) m_folded_counts.erase(it);
+}
+
+Landing PhotoList::step_from(int position, int step) const {
+    const int last = count() - 1;
+    if (last < 0) return {-1, false};
+    if (step > 0 && position == last) return {0, true};
+    if (step < 0 && position == 0) return {last, false};
+    return {std::clamp(position + step, -1, last), false};
+}
+
+std::vector<std::string> neighbours_of(const PhotoList& list) {
+    const int selected = list.ItemIndex();
+    if (selected < 0 || list.count() < 2) return {};
+    const int next = list.step_from(selected, +1).position;
+    const int previous = list.step_from(selected, -1).position;
+    if (next == previous) return {list.get(next)};
+    return {list.get(next), list.get(previous)};
 }
 
 bool ExisteNaLista(const PhotoList& list, std::string_view text) { return list.contains(text); }

@@ -9,14 +9,21 @@
 namespace core {
 
 // Told of every change so that a list widget can mirror the list without keeping a copy of its own logic.
+// Each notice carries what the widget needs, the selection after the change among it.
 class ListObserver {
 public:
     virtual ~ListObserver() = default;
-    // count entries now stand from position first on; later entries moved down.
-    virtual void list_inserted(int first, int count) = 0;
-    virtual void list_removed(int position) = 0;
+    // entries[first … first+count-1] now stand at their own positions; later entries moved down.
+    virtual void list_inserted(const std::vector<std::string>& entries, int first, int count, int selection) = 0;
+    virtual void list_removed(int position, int selection) = 0;
     virtual void list_cleared() = 0;
     virtual void list_selected(int position) = 0;  // -1 for none
+};
+
+// Where a step through the list lands.
+struct Landing {
+    int position;        // -1 for no entry
+    bool past_the_last;  // stepped forward from the last entry back to the first
 };
 
 class PhotoList {
@@ -54,6 +61,10 @@ public:
     // Selects entry v; v ≥ count throws std::out_of_range and keeps the selection; v < 0 clears it.
     void SetItemIndex(int v);
 
+    // Where a step of -1, 0 or +1 from position lands, wrapping around at both ends: after the last
+    // entry comes the first, before the first the last. From -1, only a step forward finds an entry.
+    Landing step_from(int position, int step) const;
+
 private:
     void index_add(const std::string& text);
     void index_remove(const std::string& text);
@@ -64,6 +75,10 @@ private:
     std::unordered_map<std::string, int> m_folded_counts;
     ListObserver* m_observer = nullptr;
 };
+
+// The entries that can be shown after the selected one, most likely first: the next, which a rename
+// or ">>" brings up, then the previous, for "<<"; each once, none without a selection.
+std::vector<std::string> neighbours_of(const PhotoList& list);
 
 // True when the two texts are equal once ASCII letters are folded to upper case.
 bool same_text_ignoring_ascii_case(std::string_view a, std::string_view b);

@@ -11,11 +11,14 @@ namespace core {
 namespace {
 
 // The places where a failure is expected and must pass without a word all go through here.
+// True when the work finished.
 template <class Work>
-void ignoring_failure(Work&& work) {
+bool ignoring_failure(Work&& work) {
     try {
         work();
+        return true;
     } catch (...) {
+        return false;
     }
 }
 
@@ -57,7 +60,7 @@ void Renamer::listaClick() {
         show_companions();
     };
     try {
-        m_view.load_picture(path);
+        m_view.load_picture(path, neighbours_of(lista));
     } catch (...) {
         // The photo can still be renamed even when it cannot be seen.
         fill_fields();
@@ -67,19 +70,15 @@ void Renamer::listaClick() {
 }
 
 void Renamer::VaiPraFoto(int step, bool focusName) {
-    const int n = lista.count();
-    if (n == 0) return;
-    const int s = lista.ItemIndex();
-    if (s == n - 1 && step > 0) {
-        PerguntaSeQuerAbrirPasta();
-        lista.SetItemIndex(0);
-    } else if (s == 0 && step < 0) {
-        lista.SetItemIndex(n - 1);
-    } else {
-        ignoring_failure([&] { lista.SetItemIndex(s + step); });
-    }
+    if (lista.count() == 0) return;
+    go_to(lista.step_from(lista.ItemIndex(), step), focusName);
+}
+
+void Renamer::go_to(Landing landing, bool focus_name) {
+    if (landing.past_the_last) PerguntaSeQuerAbrirPasta();
+    lista.SetItemIndex(landing.position);
     listaClick();
-    if (focusName) {
+    if (focus_name) {
         m_view.select_all_name();
         m_view.focus_name();
     }
@@ -136,7 +135,7 @@ void Renamer::btVaiClick() {
     std::vector<RemovedEntry> companions_removed;
     if (position >= 0) companions_removed = remove_companion_entries(step.moves, position);
     record_rename(step, position, id, std::move(companions_removed));
-    ignoring_failure([&] { after_rename_remove_from_list(position); });
+    remove_renamed_and_show_next(position);
 }
 
 std::vector<Renamer::RemovedEntry> Renamer::remove_companion_entries(const std::vector<Move>& moves, int& position) {
@@ -287,7 +286,7 @@ void Renamer::redo_rename() {
     m_done.push_back(redone);
     m_view.set_undo_available(true);
     m_view.set_redo_available(can_redo());
-    if (redone.removed) ignoring_failure([&] { after_rename_remove_from_list(position); });
+    if (redone.removed) remove_renamed_and_show_next(position);
 }
 
 int Renamer::position_of_renamed() const {
@@ -297,20 +296,17 @@ int Renamer::position_of_renamed() const {
     return exact >= 0 ? exact : lista.IndexOf(ArquivoAtual);
 }
 
-void Renamer::after_rename_remove_from_list(int position) {
-    lista.remove(position);
+void Renamer::remove_renamed_and_show_next(int position) {
+    // An entry no longer where it was found stays listed, and the view as it is. A picture that
+    // cannot be shown afterwards is not such a case: it is reported like any other.
+    if (!ignoring_failure([&] { lista.remove(position); })) return;
     if (lista.count() == 0) {
         LimpaTudo();
         PerguntaSeQuerAbrirPasta();
         return;
     }
-    // Past the last entry the list starts over, as ">>" does at the end.
-    if (position >= lista.count()) {
-        PerguntaSeQuerAbrirPasta();
-        position = 0;
-    }
-    lista.SetItemIndex(position);
-    VaiPraFoto(0, true);
+    // The entry that followed the renamed one; past the last the list starts over, as ">>" does.
+    go_to(lista.step_from(position - 1, +1), true);
 }
 
 void Renamer::add_images(const std::vector<std::string>& paths) {

@@ -118,8 +118,9 @@ private:
     void tell_journal_trouble();
     int position_of_renamed() const;
     std::vector<RemovedEntry> remove_companion_entries(const std::vector<Move>& moves, int& position);
-    void after_rename_remove_from_list(int position);
     void show_companions();
+    void remove_renamed_and_show_next(int position);
+    void go_to(Landing landing, bool focus_name);
 
     MainView& m_view;
     FileSystem& m_fs;

@@ -89,6 +89,7 @@ TEST_F(Enter, RemovesTheRenamedEntryAndShowsTheNextWithItsNameSelected) {
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "c.jpg"}));
     EXPECT_EQ(renamer.lista.ItemIndex(), 1);
     EXPECT_EQ(view.log, (Log{"picture " + folder / "c.jpg", "select name", "focus"}));
+    EXPECT_EQ(view.read_ahead, std::vector<std::string>{folder / "a.jpg"});
     EXPECT_EQ(view.fields_read, 1);
     EXPECT_EQ(view.name, "c");
     EXPECT_TRUE(view.name_selected);
@@ -123,13 +124,28 @@ TEST_F(Enter, OnlyEntryEmptiesEverythingThenSaysDone) {
     EXPECT_EQ(renamer.ArquivoAtual, "");
 }
 
-TEST_F(Enter, UnreadableNextPhotoIsSwallowedWithTheFieldsFilled) {
+TEST_F(Enter, UnreadableNextPhotoFailsWithTheFieldsFilled) {
     photos({"a.jpg", "b.jpg"});
     view.unreadable.insert(folder / "b.jpg");
-    EXPECT_NO_THROW(type_and_enter("x"));
+    // Reported like any picture that cannot be shown: the renamed photo stays on screen.
+    EXPECT_THROW(type_and_enter("x"), std::runtime_error);
+    EXPECT_EQ(folder.contents().at("x.jpg"), "photo a.jpg");
+    EXPECT_EQ(entry_names(), std::vector<std::string>{"b.jpg"});
+    EXPECT_EQ(view.picture, folder / "a.jpg");
     EXPECT_EQ(view.name, "b");
     EXPECT_EQ(renamer.ArquivoAtual, folder / "b.jpg");
     EXPECT_EQ(view.log, Log{});  // no focus moved
+}
+
+TEST_F(Enter, APhotoNoLongerListedIsRenamedAndTheListStays) {
+    photos({"a.jpg", "b.jpg", "c.jpg"});
+    renamer.lista.remove(0);  // gone from the list while on screen
+    renamer.lista.SetItemIndex(0);
+    EXPECT_NO_THROW(type_and_enter("x"));
+    EXPECT_EQ(folder.contents().at("x.jpg"), "photo a.jpg");
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"b.jpg", "c.jpg"}));
+    EXPECT_EQ(renamer.lista.ItemIndex(), 0);
+    EXPECT_EQ(view.log, Log{});
 }
 
 TEST_F(Enter, WithTheOptionOffTheEntryStaysAndTheNextComesUp) {

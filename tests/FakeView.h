@@ -11,10 +11,11 @@
 class FakeView : public core::MainView {
 public:
     std::string name, ext, prefix, suffix;
-    std::string picture;               // path of the picture on screen, "" when blank
-    std::set<std::string> unreadable;  // paths whose picture fails to load
-    std::vector<std::string> log;      // "box Done:)", "picture /a.jpg", "focus", …
-    std::vector<int> list_selections;  // every selection the list widget was told of
+    std::string picture;                  // path of the picture on screen, "" when blank
+    std::set<std::string> unreadable;     // paths whose picture fails to load
+    std::vector<std::string> log;         // "box Done:)", "picture /a.jpg", "focus", …
+    std::vector<int> list_selections;     // every selection the list widget was told of
+    std::vector<std::string> read_ahead;  // what the last picture shown asked to read ahead
     bool name_selected = false;
     mutable int fields_read = 0;  // how often the core read what was typed
 
@@ -33,7 +34,8 @@ public:
     }
     void focus_name() override { log.push_back("focus"); }
 
-    void load_picture(const std::string& path) override {
+    void load_picture(const std::string& path, const std::vector<std::string>& ahead) override {
+        read_ahead = ahead;
         if (unreadable.count(path)) throw std::runtime_error("cannot read " + path);
         picture = path;
         log.push_back("picture " + path);
@@ -53,8 +55,8 @@ public:
     std::string caption() const override { return "Dax Photo Zazoruv"; }
     void set_companions_text(const std::string& text) override { companions = text; }
 
-    void list_inserted(int, int) override {}
-    void list_removed(int) override {}
+    void list_inserted(const std::vector<std::string>&, int, int, int) override {}
+    void list_removed(int, int) override {}
     void list_cleared() override {}
     void list_selected(int position) override { list_selections.push_back(position); }
 

@@ -82,3 +82,26 @@ TEST(PhotoList, IndexOfExactIgnoresCaseTwins) {
     EXPECT_EQ(list.index_of_exact("/a/x.JPG"), -1);
     EXPECT_EQ(list.IndexOf("/a/X.JPG"), 0);
 }
+
+TEST(PhotoList, NeighboursAreTheNextThenThePreviousWrappingAround) {
+    struct Case {
+        std::vector<std::string> entries;
+        int selected;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"a", "b", "c", "d"}, 1, {"c", "a"}},
+        {{"a", "b", "c", "d"}, 0, {"b", "d"}},
+        {{"a", "b", "c", "d"}, 3, {"a", "c"}},
+        {{"a", "b"}, 0, {"b"}},
+        {{"a"}, 0, {}},
+        {{"a", "b"}, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        core::PhotoList list;
+        list.assign(c.entries);
+        list.SetItemIndex(c.selected);
+        EXPECT_EQ(core::neighbours_of(list), c.expected);
+    }
+}

@@ -9,7 +9,6 @@
 #include "ui/DropTarget.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
-#include "ui/Prefetcher.h"
 #include "ui/Resources.h"
 #include "ui/ScopedBlock.h"
 #include "ui/UnitSobre.h"
@@ -421,15 +420,14 @@ void TfrmDaxRenomeia::select_all_name() {
 }
 
 void TfrmDaxRenomeia::focus_name() { nome.grab_focus(); }
-void TfrmDaxRenomeia::load_picture(const std::string& path) {
-    // The photos that can come next are read ahead whether or not this one could be shown.
+void TfrmDaxRenomeia::load_picture(const std::string& path, const std::vector<std::string>& read_ahead) {
     std::exception_ptr failure;
     try {
         img.load(path);
     } catch (...) {
         failure = std::current_exception();
     }
-    img.prefetch(ui::neighbours_of(renamer.lista));
+    img.prefetch(read_ahead);
     if (failure) std::rethrow_exception(failure);
 }
 void TfrmDaxRenomeia::clear_picture() { img.clear(); }
@@ -464,14 +462,14 @@ void TfrmDaxRenomeia::use_journal(core::Journal& journal) {
         false);
 }
 
-void TfrmDaxRenomeia::list_inserted(int first, int count) {
-    lista.insert_rows(renamer.lista.entries(), first, count);
-    lista.show_selected(renamer.lista.ItemIndex());
+void TfrmDaxRenomeia::list_inserted(const std::vector<std::string>& entries, int first, int count, int selection) {
+    lista.insert_rows(entries, first, count);
+    lista.show_selected(selection);
 }
 
-void TfrmDaxRenomeia::list_removed(int position) {
+void TfrmDaxRenomeia::list_removed(int position, int selection) {
     lista.remove_row(position);
-    lista.show_selected(renamer.lista.ItemIndex());
+    lista.show_selected(selection);
 }
 
 void TfrmDaxRenomeia::list_cleared() { lista.clear_rows(); }

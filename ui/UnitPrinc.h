@@ -60,7 +60,7 @@ public:
     void set_extension_text(const std::string& text) override;
     void select_all_name() override;
     void focus_name() override;
-    void load_picture(const std::string& path) override;
+    void load_picture(const std::string& path, const std::vector<std::string>& read_ahead) override;
     void clear_picture() override;
     void set_proportional(bool on) override;
     void set_stretch(bool on) override;
@@ -72,8 +72,8 @@ public:
     void set_companions_text(const std::string& text) override;
 
     // core::ListObserver: the list box follows the core's list.
-    void list_inserted(int first, int count) override;
-    void list_removed(int position) override;
+    void list_inserted(const std::vector<std::string>& entries, int first, int count, int selection) override;
+    void list_removed(int position, int selection) override;
     void list_cleared() override;
     void list_selected(int position) override;
 

@@ -228,6 +228,26 @@ TEST_F(MainWindowTest, APictureThatFailsShowsOpsWithTheFieldsFilled) {
     }
 }
 
+TEST_F(MainWindowTest, ANextPictureThatFailsAfterARenameShowsOps) {
+    const std::string good = photo("good.png");
+    const std::string broken = folder.write("broken.jpg", "not a picture");
+    window.renamer.add_images({good, broken});
+    // The next photo's failure is known before Enter: it was read ahead.
+    window.img.wait_until_read();
+    look();
+    window.nome.set_text("renamed");
+    window.btVai.clicked();
+    look();
+    EXPECT_EQ(folder.contents().count("renamed.png"), 1u);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].caption, "Ops...");
+    EXPECT_EQ(window.boxes[0].flags, core::MB_ICONERROR);
+    EXPECT_FALSE(window.boxes[0].text.empty());
+    EXPECT_EQ(window.nome.get_text(), "broken");
+    EXPECT_EQ(shown_photo(), good);
+    expect_list_mirrors_core();
+}
+
 TEST_F(MainWindowTest, OptionsStartOnWithTheirCheckMarksAndFollowTheMenu) {
     struct Case {
         core::Option option;

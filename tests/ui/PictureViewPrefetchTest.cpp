@@ -9,7 +9,6 @@
 #include "TempFolder.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
-#include "ui/Prefetcher.h"
 
 using namespace picture_test;
 
@@ -99,7 +98,6 @@ class PrefetchingView : public core::MainView {
 public:
     explicit PrefetchingView(ViewWindow& window) : m_window(window) {}
 
-    core::Renamer* renamer = nullptr;
     std::string name, extension;
 
     core::TypedName typed_name() const override { return {"", name, "", extension}; }
@@ -107,9 +105,9 @@ public:
     void set_extension_text(const std::string& text) override { extension = text; }
     void select_all_name() override {}
     void focus_name() override {}
-    void load_picture(const std::string& path) override {
+    void load_picture(const std::string& path, const std::vector<std::string>& read_ahead) override {
         m_window.view.load(path);
-        m_window.view.prefetch(ui::neighbours_of(renamer->lista));
+        m_window.view.prefetch(read_ahead);
     }
     void clear_picture() override { m_window.view.clear(); }
     void set_proportional(bool on) override { m_window.view.set_proportional(on); }
@@ -117,8 +115,8 @@ public:
     void set_checked(core::Option, bool) override {}
     void message_box(const std::string&, const std::string&, int) override {}
     std::string caption() const override { return "test"; }
-    void list_inserted(int, int) override {}
-    void list_removed(int) override {}
+    void list_inserted(const std::vector<std::string>&, int, int, int) override {}
+    void list_removed(int, int) override {}
     void list_cleared() override {}
     void list_selected(int) override {}
 
@@ -141,7 +139,6 @@ TEST(PictureViewPrefetch, TheSelectedEntryIsShownThroughRenamesStepsClearingAndN
         PrefetchingView view(window);
         core::PosixFileSystem file_system;
         core::Renamer renamer(view, file_system);
-        view.renamer = &renamer;
 
         auto step = [&](const char* what, const std::function<void()>& action, const Photo& expected) {
             SCOPED_TRACE(what);
@@ -197,27 +194,4 @@ TEST(PictureViewPrefetch, ReadsAheadAtTheSizeTheViewHasWhenShown) {
     EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
     window.repaint();
     EXPECT_TRUE(near(window.pixel(999, 749), kBlue));
-}
-
-TEST(PictureViewPrefetch, NeighboursAreTheNextThenThePreviousWrappingAround) {
-    struct Case {
-        std::vector<std::string> entries;
-        int selected;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {{"a", "b", "c", "d"}, 1, {"c", "a"}},
-        {{"a", "b", "c", "d"}, 0, {"b", "d"}},
-        {{"a", "b", "c", "d"}, 3, {"a", "c"}},
-        {{"a", "b"}, 0, {"b"}},
-        {{"a"}, 0, {}},
-        {{"a", "b"}, -1, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.selected);
-        core::PhotoList list;
-        list.assign(c.entries);
-        list.SetItemIndex(c.selected);
-        EXPECT_EQ(ui::neighbours_of(list), c.expected);
-    }
 }
