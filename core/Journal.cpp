@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "Paths.h"
+#include "PosixFileSystem.h"
 #include "Translate.h"
 
 namespace core {
@@ -52,18 +53,6 @@ std::string now_text() {
 bool is_journal_name(std::string_view name) {
     return name.size() > kJournalPrefix.size() + kJournalSuffix.size() && name.rfind(kJournalPrefix, 0) == 0 &&
            name.substr(name.size() - kJournalSuffix.size()) == kJournalSuffix;
-}
-
-bool write_all(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        content.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 bool read_all(int fd, std::string& content) {

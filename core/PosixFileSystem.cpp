@@ -93,18 +93,6 @@ private:
     DIR* m_dir;
 };
 
-bool write_all(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        content.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // A new file beside path that nobody else uses. Created with mode 0666 so that the umask applies
 // as it would to any file the user makes; the caller may set the old file's mode afterwards.
 int create_temporary_beside(const std::string& path, std::string& temporary) {
@@ -133,6 +121,18 @@ std::string link_target(const std::string& path) {
 }
 
 }  // namespace
+
+bool write_all(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        content.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
 
 bool PosixFileSystem::exists(const std::string& path) {
     struct stat st {};

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "FileSystem.h"
 
 namespace core {
+
+// Writes all of content to fd, going on after interrupted writes; false, with errno set, when it cannot.
+bool write_all(int fd, std::string_view content);
 
 class PosixFileSystem : public FileSystem {
 public:
