@@ -127,14 +127,14 @@ void Renamer::btVaiClick() {
     int position = position_of_renamed();
     // Renamed under the converted names: the list and the view stay as they are.
     if (step.outcome == StepOutcome::RenamedUnderConvertedNames || !options.ExcluirProntas) {
-        record_rename(step, position, id, {});
+        record_rename(step, position, false, id, {});
         if (step.outcome == StepOutcome::Renamed) VaiPraFoto(1, true);
         return;
     }
     // The files renamed with the photo leave the list with it: none of them can come up next.
     std::vector<RemovedEntry> companions_removed;
     if (position >= 0) companions_removed = remove_companion_entries(step.moves, position);
-    record_rename(step, position, id, std::move(companions_removed));
+    record_rename(step, position, position >= 0, id, std::move(companions_removed));
     remove_renamed_and_show_next(position);
 }
 
@@ -150,7 +150,7 @@ std::vector<Renamer::RemovedEntry> Renamer::remove_companion_entries(const std::
     return removed;
 }
 
-void Renamer::record_rename(const RenameStepResult& step, int position, long journal_id,
+void Renamer::record_rename(const RenameStepResult& step, int position, bool removed, long journal_id,
                             std::vector<RemovedEntry> companions_removed) {
     std::vector<Move> moves = step.moves;
     // The entry's text, not the system's spelling of it, is what comes back to the list.
@@ -158,9 +158,10 @@ void Renamer::record_rename(const RenameStepResult& step, int position, long jou
     m_done.push_back({{ArquivoAtual, step.target},
                       std::move(moves),
                       position,
-                      options.ExcluirProntas && position >= 0,
+                      removed,
                       journal_id,
-                      std::move(companions_removed)});
+                      std::move(companions_removed),
+                      step.outcome == StepOutcome::Renamed});
     m_undone.clear();
     m_view.set_undo_available(true);
     m_view.set_redo_available(false);
@@ -279,9 +280,12 @@ void Renamer::redo_rename() {
         return;
     }
     m_undone.pop_back();
-    const int position = lista.index_of_exact(redone.photo.from);
+    // As the rename itself did: the photo's entry and those of the files renamed with it leave the list.
+    int position = lista.index_of_exact(redone.photo.from);
+    redone.removed = redone.leaves_list && options.ExcluirProntas && position >= 0;
+    redone.companions_removed.clear();
+    if (redone.removed) redone.companions_removed = remove_companion_entries(redone.moves, position);
     redone.position = position;
-    redone.removed = options.ExcluirProntas && position >= 0;
     redone.journal_id = id;
     m_done.push_back(redone);
     m_view.set_undo_available(true);

@@ -105,9 +105,10 @@ private:
         bool removed;             // the entry left the list
         long journal_id;          // the rename's number in the journal, 0 without one
         std::vector<RemovedEntry> companions_removed = {};  // in the order they left, before the photo's
+        bool leaves_list = true;  // a rename that takes entries out of the list when the option says so
     };
 
-    void record_rename(const RenameStepResult& step, int position, long journal_id,
+    void record_rename(const RenameStepResult& step, int position, bool removed, long journal_id,
                        std::vector<RemovedEntry> companions_removed);
     // Renames every file of a rename back (or forth again), all or none: the first that cannot
     // go stops it and the files already renamed go back. The move that could not be made, if any.

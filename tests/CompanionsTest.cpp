@@ -87,7 +87,7 @@ TEST_F(Companions, AFailureOnTheThirdFileGivesTheFirstTwoTheirNamesBack) {
     EXPECT_FALSE(renamer.can_undo());
 }
 
-TEST_F(Companions, ListEntriesOfTheGroupLeaveWithThePhotoAndUndoBringsAllBack) {
+TEST_F(Companions, ListEntriesOfTheGroupLeaveWithThePhotoUndoBringsThemBackRedoTakesThemOutAgain) {
     beside({"IMG_1.xmp"});
     photos({"IMG_0.jpg", "IMG_1.CR2", "IMG_1.JPG", "IMG_1.MOV.jpg", "IMG_2.jpg"}, 2);
     EXPECT_EQ(view.companions, "+ CR2, XMP");
@@ -99,12 +99,47 @@ TEST_F(Companions, ListEntriesOfTheGroupLeaveWithThePhotoAndUndoBringsAllBack) {
     EXPECT_TRUE(NothingLost(before, snapshot(folder.path()), {"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp"}));
     EXPECT_TRUE(folder.contents().count("beach.CR2") && folder.contents().count("beach.xmp"));
 
+    const Tree renamed = snapshot(folder.path());
+    const std::vector<std::string> all = {"IMG_0.jpg", "IMG_1.CR2", "IMG_1.JPG", "IMG_1.MOV.jpg", "IMG_2.jpg"};
+
     renamer.undo_rename();
     EXPECT_EQ(snapshot(folder.path()), before);
-    EXPECT_EQ(entry_names(),
-              (std::vector<std::string>{"IMG_0.jpg", "IMG_1.CR2", "IMG_1.JPG", "IMG_1.MOV.jpg", "IMG_2.jpg"}));
+    EXPECT_EQ(entry_names(), all);
     EXPECT_EQ(view.picture, folder / "IMG_1.JPG");
     EXPECT_EQ(renamer.lista.ItemIndex(), 2);
+
+    // Made again, the rename takes the same entries out: the next photo is never a file just renamed.
+    renamer.redo_rename();
+    EXPECT_EQ(snapshot(folder.path()), renamed);
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"IMG_0.jpg", "IMG_1.MOV.jpg", "IMG_2.jpg"}));
+    EXPECT_EQ(view.picture, folder / "IMG_1.MOV.jpg");
+    EXPECT_EQ(renamer.lista.ItemIndex(), 1);
+
+    // And taken back again, each entry comes back once, where it was.
+    renamer.undo_rename();
+    EXPECT_EQ(snapshot(folder.path()), before);
+    EXPECT_EQ(entry_names(), all);
+    EXPECT_EQ(renamer.lista.ItemIndex(), 2);
+}
+
+TEST_F(Companions, UndoAfterARenameUnderConvertedNamesListsThePhotoOnce) {
+    beside({"IMG_1.CR2"});
+    photos({"IMG_1.jpg", "IMG_2.jpg"});
+    const Tree before = snapshot(folder.path());
+    fault::fail("renameat2", EILSEQ);  // the first try only; the one with converted names works
+    type_and_enter("beach");
+    EXPECT_TRUE(folder.contents().count("beach.jpg") && folder.contents().count("beach.CR2"));
+    // Such a rename leaves the list and the view as they are.
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"IMG_1.jpg", "IMG_2.jpg"}));
+
+    renamer.undo_rename();
+    EXPECT_EQ(snapshot(folder.path()), before);
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"IMG_1.jpg", "IMG_2.jpg"}));
+    EXPECT_EQ(view.picture, folder / "IMG_1.jpg");
+
+    renamer.redo_rename();
+    EXPECT_TRUE(folder.contents().count("beach.jpg") && folder.contents().count("beach.CR2"));
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"IMG_1.jpg", "IMG_2.jpg"}));
 }
 
 TEST_F(Companions, UndoIsAllOrNothingToo) {
