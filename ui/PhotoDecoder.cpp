@@ -66,39 +66,11 @@ const std::map<std::string, std::string>& extension_readers() {
 // inside them only repeats it.
 bool turns_itself(const std::string& reader) { return reader == "heif/avif" || reader == "avif"; }
 
-bool turned_sideways(int orientation) { return orientation >= 5 && orientation <= 8; }
-
-Size turned(Size size) { return {size.height, size.width}; }
-
-Size upright(Size stored, int orientation) { return turned_sideways(orientation) ? turned(stored) : stored; }
-
 [[noreturn]] void throw_error(GError* error) { throw Glib::Error(error); }
 
 [[noreturn]] void throw_out_of_memory(const std::string& path) {
     throw_error(g_error_new(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
                             core::tr("Not enough memory to show \u201c%s\u201d").c_str(), path.c_str()));
-}
-
-// The picture turned upright as an Exif orientation says; a new reference, or null when short of memory.
-GdkPixbuf* turned_upright(GdkPixbuf* stored, int orientation) {
-    const auto rotated_then_flipped = [&](GdkPixbufRotation rotation, std::optional<bool> horizontal) -> GdkPixbuf* {
-        GdkPixbuf* rotated = rotation == GDK_PIXBUF_ROTATE_NONE ? GDK_PIXBUF(g_object_ref(stored))
-                                                                : gdk_pixbuf_rotate_simple(stored, rotation);
-        if (!rotated || !horizontal) return rotated;
-        GdkPixbuf* flipped = gdk_pixbuf_flip(rotated, *horizontal);
-        g_object_unref(rotated);
-        return flipped;
-    };
-    switch (orientation) {
-        case 2: return rotated_then_flipped(GDK_PIXBUF_ROTATE_NONE, true);
-        case 3: return rotated_then_flipped(GDK_PIXBUF_ROTATE_UPSIDEDOWN, std::nullopt);
-        case 4: return rotated_then_flipped(GDK_PIXBUF_ROTATE_NONE, false);
-        case 5: return rotated_then_flipped(GDK_PIXBUF_ROTATE_CLOCKWISE, true);
-        case 6: return rotated_then_flipped(GDK_PIXBUF_ROTATE_CLOCKWISE, std::nullopt);
-        case 7: return rotated_then_flipped(GDK_PIXBUF_ROTATE_CLOCKWISE, false);
-        case 8: return rotated_then_flipped(GDK_PIXBUF_ROTATE_COUNTERCLOCKWISE, std::nullopt);
-        default: return GDK_PIXBUF(g_object_ref(stored));
-    }
 }
 
 // Brings stored pixels to the size wanted upright, then turns them: reducing first leaves less to turn.
@@ -281,6 +253,32 @@ PixbufPtr adopt_pixbuf(GdkPixbuf* owned) {
 Size size_of(const PixbufPtr& pixbuf) {
     if (!pixbuf) return {};
     return {gdk_pixbuf_get_width(pixbuf.get()), gdk_pixbuf_get_height(pixbuf.get())};
+}
+
+Size upright(Size stored, int orientation) {
+    const bool sideways = orientation >= 5 && orientation <= 8;
+    return sideways ? Size{stored.height, stored.width} : stored;
+}
+
+GdkPixbuf* turned_upright(GdkPixbuf* stored, int orientation) {
+    const auto rotated_then_flipped = [&](GdkPixbufRotation rotation, std::optional<bool> horizontal) -> GdkPixbuf* {
+        GdkPixbuf* rotated = rotation == GDK_PIXBUF_ROTATE_NONE ? GDK_PIXBUF(g_object_ref(stored))
+                                                                : gdk_pixbuf_rotate_simple(stored, rotation);
+        if (!rotated || !horizontal) return rotated;
+        GdkPixbuf* flipped = gdk_pixbuf_flip(rotated, *horizontal);
+        g_object_unref(rotated);
+        return flipped;
+    };
+    switch (orientation) {
+        case 2: return rotated_then_flipped(GDK_PIXBUF_ROTATE_NONE, true);
+        case 3: return rotated_then_flipped(GDK_PIXBUF_ROTATE_UPSIDEDOWN, std::nullopt);
+        case 4: return rotated_then_flipped(GDK_PIXBUF_ROTATE_NONE, false);
+        case 5: return rotated_then_flipped(GDK_PIXBUF_ROTATE_CLOCKWISE, true);
+        case 6: return rotated_then_flipped(GDK_PIXBUF_ROTATE_CLOCKWISE, std::nullopt);
+        case 7: return rotated_then_flipped(GDK_PIXBUF_ROTATE_CLOCKWISE, false);
+        case 8: return rotated_then_flipped(GDK_PIXBUF_ROTATE_COUNTERCLOCKWISE, std::nullopt);
+        default: return GDK_PIXBUF(g_object_ref(stored));
+    }
 }
 
 std::string reader_for(const std::string& path) {

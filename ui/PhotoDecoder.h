@@ -24,6 +24,12 @@ PixbufPtr adopt_pixbuf(GdkPixbuf* owned);
 
 Size size_of(const PixbufPtr& pixbuf);
 
+// The size of a picture stored at `stored` once turned upright as an Exif orientation (1 to 8) says.
+Size upright(Size stored, int orientation);
+
+// The picture turned upright as an Exif orientation says: a new reference, or null when short of memory.
+GdkPixbuf* turned_upright(GdkPixbuf* stored, int orientation);
+
 // How the view will draw a picture: its size and the two options.
 struct Fit {
     Size view;

@@ -3,7 +3,10 @@
 #include <png.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
+
+#include "PhotoMetadata.h"
 
 namespace ui {
 
@@ -14,7 +17,8 @@ namespace {
 struct Reduction {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    Size natural;
+    int orientation = 1;  // Exif orientation
+    Size natural;         // as stored in the file, and the rows below
     Size wanted;
     int channels = 3;
     GCancellable* cancellable = nullptr;
@@ -76,13 +80,16 @@ bool prepare(Reduction& r, std::FILE* file, const Fit& fit, std::int64_t max_pix
     png_read_info(r.png, r.info);
     r.natural = {int(png_get_image_width(r.png, r.info)), int(png_get_image_height(r.png, r.info))};
     if (png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE) return false;
-    r.wanted = decode_size(r.natural, fit.placed(r.natural));
+    // Placed upright, reduced as stored, turned at the end.
+    const Size natural_upright = upright(r.natural, r.orientation);
+    const Size wanted_upright = decode_size(natural_upright, fit.placed(natural_upright));
     // Needed whole, it is read whole.
-    if (r.wanted == r.natural) return false;
-    if (max_pixels > 0 && std::int64_t(r.wanted.width) * r.wanted.height > max_pixels) {
+    if (wanted_upright == natural_upright) return false;
+    if (max_pixels > 0 && std::int64_t(wanted_upright.width) * wanted_upright.height > max_pixels) {
         refused = true;
         return true;
     }
+    r.wanted = upright(wanted_upright, r.orientation);
     // Every kind of PNG as 8-bit RGB, with alpha where the file has transparency.
     png_set_expand(r.png);
     png_set_strip_16(r.png);
@@ -109,6 +116,8 @@ std::optional<DecodedPicture> read_png_reduced(const std::string& path, const Fi
     }
     Reduction r;
     r.cancellable = cancellable;
+    // The Exif orientation a PNG may carry (an eXIf chunk), read as for every other format.
+    r.orientation = read_metadata(path).orientation;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &ignore_warning);
     r.info = r.png ? png_create_info_struct(r.png) : nullptr;
     std::optional<DecodedPicture> result;
@@ -125,8 +134,13 @@ std::optional<DecodedPicture> read_png_reduced(const std::string& path, const Fi
             r.sums.assign(std::size_t(r.wanted.width) * r.channels, 0);
             r.out = gdk_pixbuf_new(GDK_COLORSPACE_RGB, r.channels == 4, 8, r.wanted.width, r.wanted.height);
             if (r.out && read_rows(r)) {
-                result = r.cancelled ? DecodedPicture{} : DecodedPicture{adopt_pixbuf(r.out), r.natural};
-                r.out = nullptr;
+                if (r.cancelled) {
+                    result = DecodedPicture{};
+                } else {
+                    PixbufPtr pixels = adopt_pixbuf(turned_upright(r.out, r.orientation));
+                    // Short of memory for turning it, the gdk-pixbuf reader says so in its words.
+                    if (pixels) result = DecodedPicture{std::move(pixels), upright(r.natural, r.orientation)};
+                }
             }
         }
     }

@@ -61,6 +61,11 @@ TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
     run({"heif-enc", "-q", "90", "-o", folder / "exif.heic", turned_jpeg});
     run({"avifenc", "-j", "1", "--irot", "3", png, folder / "turned.Avif"});
     run({"cwebp", "-quiet", "-metadata", "exif", turned_jpeg, "-o", folder / "turned.WebP"});
+    // A PNG says which way is up in an eXIf chunk; a small one is read whole by gdk-pixbuf, a larger
+    // one row by row.
+    const std::string turned_png = save(stored, folder / "turned.png", "png");
+    const std::string turned_small_png = save(halves(100, 50, kRed, kBlue), folder / "small.png", "png");
+    run({"exiftool", "-q", "-overwrite_original", "-Orientation#=6", turned_png, turned_small_png});
     // A preview of other colours than the raw data shows which of the two is on screen.
     const std::string large_preview =
         save_dng(halves(800, 400, kRed, kBlue), halves(400, 200, kGreen, kBlue), folder, "preview.DNG", 6);
@@ -87,6 +92,8 @@ TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
         {"HEIC turns by its own boxes, not by the Exif copy", folder / "exif.heic", "400x200", "200x100", kRed},
         {"AVIF turned by its own boxes", folder / "turned.Avif", "200x400", "75x150", kRed},
         {"WebP turned by its Exif orientation", folder / "turned.WebP", "200x400", "75x150", kRed},
+        {"PNG read row by row, turned by its Exif orientation", turned_png, "200x400", "75x150", kRed},
+        {"PNG read whole, turned by its Exif orientation", turned_small_png, "50x100", "75x150", kRed},
         {"DNG: its preview holds enough for the view", large_preview, "400x800", "75x150", kGreen},
         {"DNG: its preview is too small, the raw data is developed", small_preview, "400x800", "75x150", kRed},
         {"DNG with a JPEG preview, turned a quarter anticlockwise", folder / "camera.dng", "200x400", "75x150", kBlue,
