@@ -46,7 +46,11 @@ public:
     }
     void set_proportional(bool on) override { log.push_back(std::string("proportional ") + (on ? "on" : "off")); }
     void set_stretch(bool on) override { log.push_back(std::string("stretch ") + (on ? "on" : "off")); }
-    void set_checked(core::Option, bool on) override { log.push_back(std::string("check ") + (on ? "on" : "off")); }
+    void set_checked(core::Option option, bool on) override {
+        static const char* const names[] = {"ManterProporcao", "AjustarImagem", "ExcluirProntas", "TrocarEspaco",
+                                            "RenameCompanions"};
+        log.push_back(std::string("check ") + names[static_cast<int>(option)] + (on ? " on" : " off"));
+    }
     void message_box(const std::string& text, const std::string& caption, int flags) override {
         log.push_back("box " + text);
         last_box_caption = caption;

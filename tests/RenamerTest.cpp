@@ -126,7 +126,8 @@ TEST_F(RenamerFixture, OptionsStartOnAndReachTheView) {
     renamer.toggle_option(Option::ManterProporcao);
     renamer.toggle_option(Option::AjustarImagem);
     renamer.toggle_option(Option::TrocarEspaco);
-    EXPECT_EQ(view.log, (Log{"check off", "proportional off", "check off", "stretch off", "check off"}));
+    EXPECT_EQ(view.log, (Log{"check ManterProporcao off", "proportional off", "check AjustarImagem off", "stretch off",
+                             "check TrocarEspaco off"}));
     EXPECT_FALSE(renamer.option(Option::AjustarImagem));
 }
 

@@ -4,7 +4,6 @@
 #include <glib/gstdio.h>
 #include <glibmm/convert.h>
 #include <glibmm/fileutils.h>
-#include <glibmm/main.h>
 #include <glibmm/miscutils.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include "core/Translate.h"
 #include "ui/DisplayText.h"
 #include "ui/DropTarget.h"
+#include "ui/OnScreen.h"
 #include "ui/PhotoDecoder.h"
 #include "ui/UnitPrinc.h"
 
@@ -83,15 +83,7 @@ void open_paths(TfrmDaxRenomeia& window, const std::vector<std::string>& paths) 
 
 void open_when_shown(TfrmDaxRenomeia& window, const std::vector<std::string>& paths) {
     if (paths.empty()) return;
-    auto shown = std::make_shared<sigc::connection>();
-    *shown = window.signal_map_event().connect(
-        [&window, paths, shown](GdkEventAny*) {
-            shown->disconnect();
-            // After the mapping is done with, so that the window is painted behind the box.
-            Glib::signal_idle().connect_once([&window, paths] { open_paths(window, paths); });
-            return false;
-        },
-        false);
+    once_on_screen(window, [&window, paths] { open_paths(window, paths); });
 }
 
 }  // namespace ui

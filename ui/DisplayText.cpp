@@ -35,4 +35,12 @@ std::string ExactText::read(const Gtk::Entry& entry) const {
     return shown == m_shown ? m_exact : shown;
 }
 
+void type_into(Gtk::Entry& entry, char32_t character) {
+    entry.delete_selection();
+    int position = entry.get_position();
+    const Glib::ustring text(1, static_cast<gunichar>(character));
+    entry.insert_text(text, static_cast<int>(text.bytes()), position);
+    entry.set_position(position);
+}
+
 }  // namespace ui

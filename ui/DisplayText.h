@@ -28,4 +28,7 @@ private:
     std::string m_shown;
 };
 
+// Puts the character into the field where the cursor is, over the selection, as typing it would.
+void type_into(Gtk::Entry& entry, char32_t character);
+
 }  // namespace ui

@@ -2,7 +2,9 @@
 
 #include <glib.h>
 #include <glibmm/fileutils.h>
+#include <glibmm/main.h>
 #include <glibmm/miscutils.h>
+#include <gtkmm/selectiondata.h>
 
 #include <algorithm>
 #include <memory>
@@ -75,6 +77,16 @@ std::vector<std::string> dropped_images(const std::vector<std::string>& uris) {
         }
     }
     return images;
+}
+
+void accept_dropped_uris(Gtk::Widget& widget, const sigc::slot<void, std::vector<std::string>>& take) {
+    widget.drag_dest_set(std::vector<Gtk::TargetEntry>{Gtk::TargetEntry(kUriListTarget)}, Gtk::DEST_DEFAULT_ALL,
+                         Gdk::ACTION_COPY);
+    widget.signal_drag_data_received().connect(
+        [take](const Glib::RefPtr<Gdk::DragContext>&, int, int, const Gtk::SelectionData& data, guint, guint) {
+            const std::vector<Glib::ustring> uris = data.get_uris();
+            Glib::signal_idle().connect_once(sigc::bind(take, std::vector<std::string>(uris.begin(), uris.end())));
+        });
 }
 
 }  // namespace ui

@@ -1,6 +1,8 @@
 // What a drop of files and folders onto the main window adds to the photo list.
 #pragma once
 
+#include <gtkmm/widget.h>
+
 #include <string>
 #include <vector>
 
@@ -18,5 +20,10 @@ bool is_image_name(const std::string& file_name);
 // files, missing paths, addresses that do not name a file on this computer.
 // Throws Glib::FileError when a dropped folder cannot be read.
 std::vector<std::string> dropped_images(const std::vector<std::string>& uris);
+
+// Makes the widget take drops of file addresses, as copies only (a drop taken as a move would let the
+// program the files came from delete them), and hands each drop's addresses to `take` once the drop
+// is over, so that a box they bring up does not keep that program waiting.
+void accept_dropped_uris(Gtk::Widget& widget, const sigc::slot<void, std::vector<std::string>>& take);
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkkeysyms.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 namespace ui {
 
@@ -20,6 +21,18 @@ bool key_held_now(KeySym symbol) {
 }  // namespace
 
 bool is_enter(const GdkEventKey* key) { return key->keyval == GDK_Return || key->keyval == GDK_KP_Enter; }
+
+bool is_undo_key(const GdkEventKey* key) {
+    return (key->keyval == GDK_z || key->keyval == GDK_Z) &&
+           (key->state & gtk_accelerator_get_default_mod_mask()) == GDK_CONTROL_MASK;
+}
+
+int page_step(const GdkEventKey* key) {
+    if ((key->state & gtk_accelerator_get_default_mod_mask()) != 0) return 0;
+    if (key->keyval == GDK_Page_Up || key->keyval == GDK_KP_Page_Up) return -1;
+    if (key->keyval == GDK_Page_Down || key->keyval == GDK_KP_Page_Down) return +1;
+    return 0;
+}
 
 bool EnterKey::fresh_press(const GdkEventKey* key) {
     if (!is_enter(key)) return false;

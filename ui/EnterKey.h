@@ -1,4 +1,5 @@
-// Tells a fresh press of Enter from the repeats the keyboard sends while Enter is held down.
+// The keys the main window handles itself: Enter, told apart from the repeats the keyboard sends while
+// it is held down; Ctrl+Z; Page Up and Page Down.
 #pragma once
 
 #include <gdk/gdk.h>
@@ -6,6 +7,10 @@
 namespace ui {
 
 bool is_enter(const GdkEventKey* key);
+// Ctrl+Z, with no other modifier.
+bool is_undo_key(const GdkEventKey* key);
+// -1 for Page Up, +1 for Page Down, without modifiers; 0 for any other key.
+int page_step(const GdkEventKey* key);
 
 class EnterKey {
 public:

@@ -1,7 +1,9 @@
 #include "FileDialogs.h"
 
 #include <glibmm/fileutils.h>
+#include <glibmm/miscutils.h>
 #include <gtkmm/filefilter.h>
+#include <gtkmm/stock.h>
 
 #include "MessageBox.h"
 #include "core/Paths.h"
@@ -74,6 +76,44 @@ void accept_only_existing_files(Gtk::FileChooserDialog& dialog) {
             }
         },
         false);
+}
+
+Gtk::FileChooserDialog& FileDialogs::abreMulti() {
+    if (m_abreMulti) return *m_abreMulti;
+    build(m_abreMulti, core::tr_mark("Add images"), Gtk::FILE_CHOOSER_ACTION_OPEN).set_select_multiple(true);
+    return *m_abreMulti;
+}
+
+Gtk::FileChooserDialog& FileDialogs::abre() {
+    if (m_abre) return *m_abre;
+    set_filters(build(m_abre, core::tr_mark("Load list"), Gtk::FILE_CHOOSER_ACTION_OPEN), kListFilter);
+    accept_only_existing_files(*m_abre);
+    return *m_abre;
+}
+
+Gtk::FileChooserDialog& FileDialogs::salva() {
+    if (m_salva) return *m_salva;
+    set_filters(build(m_salva, core::tr_mark("Save list"), Gtk::FILE_CHOOSER_ACTION_SAVE), kListFilter);
+    m_salva->set_do_overwrite_confirmation(true);
+    return *m_salva;
+}
+
+Gtk::FileChooserDialog& FileDialogs::build(std::optional<Gtk::FileChooserDialog>& dialog, const char* title,
+                                           Gtk::FileChooserAction action) {
+    dialog.emplace(m_parent, core::tr(title), action);
+    dialog->add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
+    dialog->add_button(action == Gtk::FILE_CHOOSER_ACTION_SAVE ? Gtk::Stock::SAVE : Gtk::Stock::OPEN, Gtk::RESPONSE_OK);
+    dialog->set_default_response(Gtk::RESPONSE_OK);
+    return *dialog;
+}
+
+std::vector<std::string> run_file_dialog(Gtk::FileChooserDialog& dialog) {
+    if (dialog.get_current_folder().empty()) dialog.set_current_folder(Glib::get_home_dir());
+    const int response = dialog.run();
+    dialog.hide();
+    if (response != Gtk::RESPONSE_OK) return {};
+    const std::vector<Glib::ustring> chosen = dialog.get_filenames();
+    return {chosen.begin(), chosen.end()};
 }
 
 std::string image_filter_text() {

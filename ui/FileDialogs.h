@@ -1,10 +1,11 @@
-// Filters and names for the file dialogs, written the way the program's designers wrote them:
-// "Caption|pattern;pattern|Caption|pattern".
+// The main window's file dialogs, and their filters written the way the program's designers wrote
+// them: "Caption|pattern;pattern|Caption|pattern".
 #pragma once
 
 #include <gtkmm/filechooser.h>
 #include <gtkmm/filechooserdialog.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,28 @@ void set_filters(Gtk::FileChooser& chooser, std::string_view text);
 // Keeps an open dialog up while the name chosen in it does not name an existing file, and says
 // so in a box over it; the dialog closes only on a file that can be read or on Cancel.
 void accept_only_existing_files(Gtk::FileChooserDialog& dialog);
+
+// The three file dialogs over a window, each built the first time it is wanted: building them costs
+// more than the whole rest of the window, and start-up should not wait for it.
+class FileDialogs {
+public:
+    explicit FileDialogs(Gtk::Window& parent) : m_parent(parent) {}
+
+    Gtk::FileChooserDialog& abreMulti();  // "Add images": several files at once
+    Gtk::FileChooserDialog& abre();       // "Load list": one list file that exists
+    Gtk::FileChooserDialog& salva();      // "Save list": asks before replacing a file
+
+private:
+    Gtk::FileChooserDialog& build(std::optional<Gtk::FileChooserDialog>& dialog, const char* title,
+                                  Gtk::FileChooserAction action);
+
+    Gtk::Window& m_parent;
+    std::optional<Gtk::FileChooserDialog> m_abreMulti, m_abre, m_salva;
+};
+
+// Runs a file dialog and gives the chosen file names, none when it was cancelled. The first time it
+// opens in the home folder; after that where the user left it.
+std::vector<std::string> run_file_dialog(Gtk::FileChooserDialog& dialog);
 
 // The path with extension added when its file name has none.
 std::string with_default_extension(const std::string& path, std::string_view extension);

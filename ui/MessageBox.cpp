@@ -33,4 +33,10 @@ void run_message_box(Gtk::Window& parent, const std::string& text, const std::st
     box.run();
 }
 
+bool ask_yes_no(Gtk::Window& parent, const std::string& question) {
+    Gtk::MessageDialog box(parent, question, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, true);
+    box.set_title(parent.get_title());
+    return box.run() == Gtk::RESPONSE_YES;
+}
+
 }  // namespace ui

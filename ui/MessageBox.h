@@ -15,4 +15,7 @@ void set_up_message_box(Gtk::MessageDialog& box, const std::string& caption);
 // Shows a modal box with an OK button and returns once it is answered; error_icon picks the icon.
 void run_message_box(Gtk::Window& parent, const std::string& text, const std::string& caption, bool error_icon);
 
+// Asks a yes-or-no question in a modal box over parent, with parent's title; true for Yes.
+bool ask_yes_no(Gtk::Window& parent, const std::string& question);
+
 }  // namespace ui

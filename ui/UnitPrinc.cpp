@@ -1,14 +1,10 @@
 #include "UnitPrinc.h"
 
-#include <gdk/gdkkeysyms.h>
-
-#include <exception>
-#include <memory>
-
 #include "core/Translate.h"
 #include "ui/DropTarget.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
+#include "ui/OnScreen.h"
 #include "ui/Resources.h"
 #include "ui/ScopedBlock.h"
 #include "ui/UnitSobre.h"
@@ -21,8 +17,6 @@ constexpr int kDesignHeight = 590;
 constexpr int kMenuBarHeight = 25;
 constexpr int kPanelHeight = 77;
 constexpr int kListWidth = 229;
-
-std::size_t option_slot(core::Option option) { return static_cast<std::size_t>(option); }
 
 }  // namespace
 
@@ -42,13 +36,6 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
       MenuItem3(core::tr("How to use...")),
       MenuItem10("Orvanto"),
       MenuItem11(ui::kPartnerName),
-      m_previous_photo_item(core::tr("Previous photo")),
-      m_next_photo_item(core::tr("Next photo")),
-      m_undo_rename_item(core::tr("Undo rename")),
-      m_redo_rename_item(core::tr("Redo rename")),
-      m_quit_item(core::tr("Quit")),
-      m_companions_item(core::tr("Rename companion files (RAW, sidecar, video) too")),
-      m_shortcuts(Gtk::AccelGroup::create()),
       btVai(core::tr("Go!")),
       btPrev("<<"),
       btNext(">>"),
@@ -56,6 +43,19 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
       Label1(core::tr("Prefix:")),
       Label2(core::tr("Suffix:")),
       renamer(*this, file_system),
+      m_previous_photo_item(core::tr("Previous photo")),
+      m_next_photo_item(core::tr("Next photo")),
+      m_undo_rename_item(core::tr("Undo rename")),
+      m_redo_rename_item(core::tr("Redo rename")),
+      m_quit_item(core::tr("Quit")),
+      m_companions_item(core::tr("Rename companion files (RAW, sidecar, video) too")),
+      m_dialogs(*this),
+      m_shortcuts(Gtk::AccelGroup::create()),
+      m_options{{{core::Option::ManterProporcao, &menuManterProporcao, {}},
+                 {core::Option::AjustarImagem, &menuAjustarImagem, {}},
+                 {core::Option::ExcluirProntas, &menuExcluirDaListaAsProntas, {}},
+                 {core::Option::TrocarEspaco, &menuTrocarEspacoPorSub, {}},
+                 {core::Option::RenameCompanions, &m_companions_item, {}}}},
       m_file_system(file_system) {
     set_title("DAX Rivororora de Fotos");
     set_default_size(kDesignWidth, kDesignHeight);
@@ -187,43 +187,33 @@ void TfrmDaxRenomeia::connect_handlers() {
     signal_key_press_event().connect(sigc::mem_fun(*this, &Self::turn_page), true);
     // Before the shortcuts: Ctrl+Z takes back typing even when there is no rename to take back.
     signal_key_press_event().connect(sigc::mem_fun(*this, &Self::undo_key), false);
-    // Copies only: a drop taken as a move would let the program the files came from delete them.
-    drag_dest_set(std::vector<Gtk::TargetEntry>{Gtk::TargetEntry(ui::kUriListTarget)}, Gtk::DEST_DEFAULT_ALL,
-                  Gdk::ACTION_COPY);
-    signal_drag_data_received().connect(sigc::mem_fun(*this, &Self::take_drop));
+    ui::accept_dropped_uris(*this, sigc::mem_fun(*this, &Self::FormDropFiles));
 
-    MenuItem13.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem13Click));
-    MenuItem17.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem17Click));
-    MenuItem16.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem16Click));
-    MenuItem8.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem8Click));
-    menuSobre.signal_activate().connect(sigc::mem_fun(*this, &Self::menuSobreClick));
-    MenuItem3.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem3Click));
-    MenuItem10.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem10Click));
-    MenuItem11.signal_activate().connect(sigc::mem_fun(*this, &Self::MenuItem11Click));
+    const std::pair<Gtk::MenuItem*, void (Self::*)()> commands[] = {
+        {&MenuItem13, &Self::MenuItem13Click}, {&MenuItem17, &Self::MenuItem17Click},
+        {&MenuItem16, &Self::MenuItem16Click}, {&MenuItem8, &Self::MenuItem8Click},
+        {&menuSobre, &Self::menuSobreClick},   {&MenuItem3, &Self::MenuItem3Click},
+        {&MenuItem10, &Self::MenuItem10Click}, {&MenuItem11, &Self::MenuItem11Click},
+    };
+    for (const auto& [item, handler] : commands) item->signal_activate().connect(sigc::mem_fun(*this, handler));
     // From the keyboard the next photo comes up with its name selected, as after a rename.
     m_previous_photo_item.signal_activate().connect([this] { renamer.VaiPraFoto(-1, true); });
     m_next_photo_item.signal_activate().connect([this] { renamer.VaiPraFoto(+1, true); });
     m_undo_rename_item.signal_activate().connect([this] { renamer.undo(); });
     m_redo_rename_item.signal_activate().connect([this] { renamer.redo_rename(); });
     m_quit_item.signal_activate().connect([this] { hide(); });
-
-    auto on_toggled = [this](core::Option option, Gtk::CheckMenuItem& item, void (Self::*handler)()) {
-        m_option_toggled[option_slot(option)] = item.signal_toggled().connect(sigc::mem_fun(*this, handler));
-    };
-    on_toggled(core::Option::ManterProporcao, menuManterProporcao, &Self::menuManterProporcaoClick);
-    on_toggled(core::Option::AjustarImagem, menuAjustarImagem, &Self::menuAjustarImagemClick);
-    on_toggled(core::Option::ExcluirProntas, menuExcluirDaListaAsProntas, &Self::menuExcluirDaListaAsProntasClick);
-    on_toggled(core::Option::TrocarEspaco, menuTrocarEspacoPorSub, &Self::menuTrocarEspacoPorSubClick);
-    on_toggled(core::Option::RenameCompanions, m_companions_item, &Self::companions_item_toggled);
+    // A check mark the user toggles flips its option in the core, which sets the mark back through set_checked.
+    for (OptionItem& row : m_options)
+        row.toggled =
+            row.item->signal_toggled().connect([this, option = row.option] { renamer.toggle_option(option); });
 }
 
 void TfrmDaxRenomeia::FormCreate() {
     set_title(core::NomeDoPrograma);
     get_default_size(LarguraInicial, AlturaInicial);
     set_double_buffered(true);
-    for (auto option : {core::Option::ManterProporcao, core::Option::ExcluirProntas, core::Option::TrocarEspaco,
-                        core::Option::AjustarImagem, core::Option::RenameCompanions})
-        TfrmDaxRenomeia::set_checked(option, renamer.option(option));
+    for (const OptionItem& option : m_options)
+        TfrmDaxRenomeia::set_checked(option.option, renamer.option(option.option));
 
     // Window managers that honour the hint stop the border at the initial size; FormResize puts the
     // window back where one does not.
@@ -252,35 +242,19 @@ bool TfrmDaxRenomeia::nomeKeyPress(GdkEventKey* key) {
     if (typed == 0 || (key->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return false;
     const char32_t entered = renamer.filter_typed(typed);
     if (entered == typed) return false;
-    type_into_name(entered);
+    ui::type_into(nome, entered);
     return true;
 }
 
 bool TfrmDaxRenomeia::undo_key(GdkEventKey* key) {
-    const bool ctrl_z = (key->keyval == GDK_z || key->keyval == GDK_Z) &&
-                        (key->state & gtk_accelerator_get_default_mod_mask()) == GDK_CONTROL_MASK;
-    if (ctrl_z) renamer.undo();
-    return ctrl_z;
+    if (ui::is_undo_key(key)) renamer.undo();
+    return ui::is_undo_key(key);
 }
 
 bool TfrmDaxRenomeia::turn_page(GdkEventKey* key) {
-    if ((key->state & gtk_accelerator_get_default_mod_mask()) != 0) return false;
-    if (key->keyval == GDK_Page_Up || key->keyval == GDK_KP_Page_Up) {
-        m_previous_photo_item.activate();
-    } else if (key->keyval == GDK_Page_Down || key->keyval == GDK_KP_Page_Down) {
-        m_next_photo_item.activate();
-    } else {
-        return false;
-    }
-    return true;
-}
-
-void TfrmDaxRenomeia::type_into_name(char32_t character) {
-    nome.delete_selection();
-    int position = nome.get_position();
-    const Glib::ustring text(1, static_cast<gunichar>(character));
-    nome.insert_text(text, static_cast<int>(text.bytes()), position);
-    nome.set_position(position);
+    const int step = ui::page_step(key);
+    if (step != 0) (step < 0 ? m_previous_photo_item : m_next_photo_item).activate();
+    return step != 0;
 }
 
 void TfrmDaxRenomeia::btVaiClick() {
@@ -303,8 +277,8 @@ void TfrmDaxRenomeia::listaClick() {
 }
 
 void TfrmDaxRenomeia::MenuItem13Click() {
-    ui::set_filters(abreMulti(), ui::image_filter_text());
-    const std::vector<std::string> chosen = run_file_dialog(abreMulti());
+    ui::set_filters(m_dialogs.abreMulti(), ui::image_filter_text());
+    const std::vector<std::string> chosen = run_file_dialog(m_dialogs.abreMulti());
     if (!chosen.empty()) renamer.add_images(chosen);
 }
 
@@ -314,16 +288,11 @@ void TfrmDaxRenomeia::MenuItem17Click() {
 }
 
 void TfrmDaxRenomeia::MenuItem16Click() {
-    const std::vector<std::string> chosen = run_file_dialog(abre());
+    const std::vector<std::string> chosen = run_file_dialog(m_dialogs.abre());
     if (!chosen.empty()) renamer.load_list(chosen.front());
 }
 
 void TfrmDaxRenomeia::MenuItem8Click() { renamer.clear_list(); }
-void TfrmDaxRenomeia::menuManterProporcaoClick() { renamer.toggle_option(core::Option::ManterProporcao); }
-void TfrmDaxRenomeia::menuAjustarImagemClick() { renamer.toggle_option(core::Option::AjustarImagem); }
-void TfrmDaxRenomeia::menuExcluirDaListaAsProntasClick() { renamer.toggle_option(core::Option::ExcluirProntas); }
-void TfrmDaxRenomeia::menuTrocarEspacoPorSubClick() { renamer.toggle_option(core::Option::TrocarEspaco); }
-void TfrmDaxRenomeia::companions_item_toggled() { renamer.toggle_option(core::Option::RenameCompanions); }
 
 void TfrmDaxRenomeia::menuSobreClick() {
     if (m_about) m_about->ShowModal(*this, get_title(), core::NomeDoPrograma + " " + core::tr(core::Versao));
@@ -338,18 +307,9 @@ void TfrmDaxRenomeia::FormDropFiles(const std::vector<std::string>& uris) {
     if (!images.empty()) renamer.add_images(images);
 }
 
-void TfrmDaxRenomeia::take_drop(const Glib::RefPtr<Gdk::DragContext>& /*context*/, int /*x*/, int /*y*/,
-                                const Gtk::SelectionData& data, guint /*info*/, guint /*time*/) {
-    // The photos come in once the drop is over, so that a box they bring up does not keep the program
-    // they were dragged from waiting for the drop to end.
-    const std::vector<Glib::ustring> uris = data.get_uris();
-    Glib::signal_idle().connect_once(sigc::bind(sigc::mem_fun(*this, &TfrmDaxRenomeia::FormDropFiles),
-                                                std::vector<std::string>(uris.begin(), uris.end())));
-}
-
 std::string TfrmDaxRenomeia::choose_list_to_save() {
     for (;;) {
-        const std::vector<std::string> chosen = run_file_dialog(salva());
+        const std::vector<std::string> chosen = run_file_dialog(m_dialogs.salva());
         if (chosen.empty()) return {};
         std::string path = ui::with_default_extension(chosen.front(), ui::kListExtension);
         // The dialog asked about the name as typed; with the extension added it may name another file.
@@ -360,54 +320,11 @@ std::string TfrmDaxRenomeia::choose_list_to_save() {
     }
 }
 
-Gtk::FileChooserDialog& TfrmDaxRenomeia::abreMulti() {
-    return file_dialog(m_abreMulti, core::tr_mark("Add images"), Gtk::FILE_CHOOSER_ACTION_OPEN,
-                       [](Gtk::FileChooserDialog& dialog) { dialog.set_select_multiple(true); });
-}
-
-Gtk::FileChooserDialog& TfrmDaxRenomeia::abre() {
-    return file_dialog(m_abre, core::tr_mark("Load list"), Gtk::FILE_CHOOSER_ACTION_OPEN,
-                       [](Gtk::FileChooserDialog& dialog) {
-                           ui::set_filters(dialog, ui::kListFilter);
-                           ui::accept_only_existing_files(dialog);
-                       });
-}
-
-Gtk::FileChooserDialog& TfrmDaxRenomeia::salva() {
-    return file_dialog(m_salva, core::tr_mark("Save list"), Gtk::FILE_CHOOSER_ACTION_SAVE,
-                       [](Gtk::FileChooserDialog& dialog) {
-                           ui::set_filters(dialog, ui::kListFilter);
-                           dialog.set_do_overwrite_confirmation(true);
-                       });
-}
-
-Gtk::FileChooserDialog& TfrmDaxRenomeia::file_dialog(std::optional<Gtk::FileChooserDialog>& dialog, const char* title,
-                                                     Gtk::FileChooserAction action,
-                                                     const std::function<void(Gtk::FileChooserDialog&)>& set_up) {
-    if (dialog) return *dialog;
-    dialog.emplace(*this, core::tr(title), action);
-    dialog->add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
-    dialog->add_button(action == Gtk::FILE_CHOOSER_ACTION_SAVE ? Gtk::Stock::SAVE : Gtk::Stock::OPEN, Gtk::RESPONSE_OK);
-    dialog->set_default_response(Gtk::RESPONSE_OK);
-    set_up(*dialog);
-    return *dialog;
-}
-
 std::vector<std::string> TfrmDaxRenomeia::run_file_dialog(Gtk::FileChooserDialog& dialog) {
-    // The first time it opens in the home folder; after that where the user left it.
-    if (dialog.get_current_folder().empty()) dialog.set_current_folder(Glib::get_home_dir());
-    const int response = dialog.run();
-    dialog.hide();
-    if (response != Gtk::RESPONSE_OK) return {};
-    const std::vector<Glib::ustring> chosen = dialog.get_filenames();
-    return {chosen.begin(), chosen.end()};
+    return ui::run_file_dialog(dialog);
 }
 
-bool TfrmDaxRenomeia::ask_yes_no(const std::string& question) {
-    Gtk::MessageDialog box(*this, question, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, true);
-    box.set_title(get_title());
-    return box.run() == Gtk::RESPONSE_YES;
-}
+bool TfrmDaxRenomeia::ask_yes_no(const std::string& question) { return ui::ask_yes_no(*this, question); }
 
 core::TypedName TfrmDaxRenomeia::typed_name() const {
     return {txtPrefixo.get_text(), m_nome_text.read(nome), txtSufixo.get_text(), m_extensao_text.read(extensao)};
@@ -421,24 +338,25 @@ void TfrmDaxRenomeia::select_all_name() {
 
 void TfrmDaxRenomeia::focus_name() { nome.grab_focus(); }
 void TfrmDaxRenomeia::load_picture(const std::string& path, const std::vector<std::string>& read_ahead) {
-    std::exception_ptr failure;
+    // The photos after it are wanted even when this one cannot be read.
     try {
         img.load(path);
     } catch (...) {
-        failure = std::current_exception();
+        img.prefetch(read_ahead);
+        throw;
     }
     img.prefetch(read_ahead);
-    if (failure) std::rethrow_exception(failure);
 }
 void TfrmDaxRenomeia::clear_picture() { img.clear(); }
 void TfrmDaxRenomeia::set_proportional(bool on) { img.set_proportional(on); }
 void TfrmDaxRenomeia::set_stretch(bool on) { img.set_stretch(on); }
 
 void TfrmDaxRenomeia::set_checked(core::Option option, bool on) {
-    Gtk::CheckMenuItem* items[] = {&menuManterProporcao, &menuAjustarImagem, &menuExcluirDaListaAsProntas,
-                                   &menuTrocarEspacoPorSub, &m_companions_item};
-    ui::ScopedBlock quiet(m_option_toggled[option_slot(option)]);
-    items[option_slot(option)]->set_active(on);
+    for (OptionItem& row : m_options) {
+        if (row.option != option) continue;
+        ui::ScopedBlock quiet(row.toggled);
+        row.item->set_active(on);
+    }
 }
 
 void TfrmDaxRenomeia::message_box(const std::string& text, const std::string& caption, int flags) {
@@ -451,15 +369,7 @@ void TfrmDaxRenomeia::set_redo_available(bool available) { m_redo_rename_item.se
 void TfrmDaxRenomeia::set_companions_text(const std::string& text) { m_companions.set_text(text); }
 
 void TfrmDaxRenomeia::use_journal(core::Journal& journal) {
-    auto shown = std::make_shared<sigc::connection>();
-    *shown = signal_map_event().connect(
-        [this, &journal, shown](GdkEventAny*) {
-            shown->disconnect();
-            // After the mapping, so that a box about earlier runs stands on the window.
-            Glib::signal_idle().connect_once([this, &journal] { renamer.use_journal(journal); });
-            return false;
-        },
-        false);
+    ui::once_on_screen(*this, [this, &journal] { renamer.use_journal(journal); });
 }
 
 void TfrmDaxRenomeia::list_inserted(const std::vector<std::string>& entries, int first, int count, int selection) {

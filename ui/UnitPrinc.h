@@ -5,8 +5,6 @@
 #include <gtkmm.h>
 
 #include <array>
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "core/Renamer.h"
 #include "ui/DisplayText.h"
 #include "ui/EnterKey.h"
+#include "ui/FileDialogs.h"
 #include "ui/PhotoListView.h"
 #include "ui/PictureView.h"
 
@@ -42,11 +41,6 @@ public:
     void MenuItem17Click();
     void MenuItem16Click();
     void MenuItem8Click();
-    void menuManterProporcaoClick();
-    void menuAjustarImagemClick();
-    void menuExcluirDaListaAsProntasClick();
-    void menuTrocarEspacoPorSubClick();
-    void companions_item_toggled();
     void menuSobreClick();
     void MenuItem3Click();
     void MenuItem10Click();
@@ -81,72 +75,91 @@ public:
     int LarguraInicial = 0;
     int AlturaInicial = 0;
 
-    // Controls, named as the program's designers named them.
-    Gtk::VBox m_layout;
+    // Controls, named as the program's designers named them, each with the caption it shows.
     Gtk::MenuBar menux;
-    Gtk::MenuItem MenuItem4, MenuItem13, MenuItem17, MenuItem16;
-    Gtk::SeparatorMenuItem MenuItem15;
-    Gtk::MenuItem MenuItem6, MenuItem8;
-    Gtk::SeparatorMenuItem MenuItem1, MenuItem19;
-    Gtk::CheckMenuItem menuManterProporcao, menuAjustarImagem, menuExcluirDaListaAsProntas, menuTrocarEspacoPorSub;
-    Gtk::MenuItem MenuItem7, menuSobre, MenuItem3, MenuItem10, MenuItem11;
-    Gtk::SeparatorMenuItem MenuItem9, MenuItem5;
-    // Entries added for working from the keyboard, at the end of "List".
-    Gtk::SeparatorMenuItem m_go_separator, m_undo_separator, m_quit_separator;
-    Gtk::MenuItem m_previous_photo_item, m_next_photo_item, m_undo_rename_item, m_redo_rename_item, m_quit_item;
-    // Added at the end of "Settings".
-    Gtk::SeparatorMenuItem m_companions_separator;
-    Gtk::CheckMenuItem m_companions_item;
-    Gtk::Menu m_list_menu, m_settings_menu, m_help_menu;
-    Glib::RefPtr<Gtk::AccelGroup> m_shortcuts;
+    Gtk::MenuItem MenuItem4;                         // "List"
+    Gtk::MenuItem MenuItem13;                        // "Add images..."
+    Gtk::SeparatorMenuItem MenuItem15;               // ---
+    Gtk::MenuItem MenuItem17;                        // "Save list..."
+    Gtk::MenuItem MenuItem16;                        // "Load list..."
+    Gtk::MenuItem MenuItem6;                         // "Settings"
+    Gtk::MenuItem MenuItem8;                         // "Clear list"
+    Gtk::SeparatorMenuItem MenuItem1;                // ---
+    Gtk::CheckMenuItem menuManterProporcao;          // "Maintain aspect ratio"
+    Gtk::CheckMenuItem menuAjustarImagem;            // "Adjust image (to fit the entire screen)", hidden
+    Gtk::SeparatorMenuItem MenuItem19;               // ---
+    Gtk::CheckMenuItem menuExcluirDaListaAsProntas;  // "Delete from the list the ready images", hidden
+    Gtk::CheckMenuItem menuTrocarEspacoPorSub;       // "Replace space with underscore (_)"
+    Gtk::MenuItem MenuItem7;                         // "Help"
+    Gtk::MenuItem menuSobre;                         // "About"
+    Gtk::SeparatorMenuItem MenuItem9;                // ---
+    Gtk::MenuItem MenuItem3;                         // "How to use..."
+    Gtk::SeparatorMenuItem MenuItem5;                // ---
+    Gtk::MenuItem MenuItem10;                        // "Orvanto"
+    Gtk::MenuItem MenuItem11;                        // the partner's name
 
-    Gtk::HPaned Splitter1;
-    ui::PictureView img;
-    Gtk::VBox m_list_column;
-    Gtk::ScrolledWindow m_lista_scroll;
+    Gtk::HPaned Splitter1;  // the picture on the left, the list on the right
+    ui::PictureView img;    // the photo on screen
     ui::PhotoListView lista;
-    // Under the list: the files that go with the photo shown ("+ CR2, XMP").
-    Gtk::Label m_companions;
 
-    Gtk::Fixed Panel1;
-    Gtk::Entry nome, extensao, txtPrefixo, txtSufixo;
-    Gtk::Button btVai, btPrev, btNext, btVai1;
-    Gtk::Label Label1, Label2;
-
-    // The three file dialogs, built the first time they are wanted: building them costs more than
-    // the whole rest of the window, and start-up should not wait for it.
-    Gtk::FileChooserDialog& abreMulti();
-    Gtk::FileChooserDialog& abre();
-    Gtk::FileChooserDialog& salva();
+    Gtk::Fixed Panel1;      // below: the fields and buttons
+    Gtk::Entry nome;        // the new name, without prefix, suffix and extension
+    Gtk::Entry extensao;    // the extension, with its dot
+    Gtk::Entry txtPrefixo;  // after "Prefix:"
+    Gtk::Entry txtSufixo;   // after "Suffix:"
+    Gtk::Button btVai;      // "Go!"
+    Gtk::Button btPrev;     // "<<"
+    Gtk::Button btNext;     // ">>"
+    Gtk::Button btVai1;     // "Add images..."
+    Gtk::Label Label1;      // "Prefix:"
+    Gtk::Label Label2;      // "Suffix:"
 
     core::Renamer renamer;
 
 protected:
+    // What tests reach through a subclass, and nothing else needs: the entries added for working
+    // from the keyboard and the companions option, the list's column, the file dialogs, and the
+    // modal questions.
+    Gtk::MenuItem m_previous_photo_item;   // "Previous photo"
+    Gtk::MenuItem m_next_photo_item;       // "Next photo"
+    Gtk::MenuItem m_undo_rename_item;      // "Undo rename"
+    Gtk::MenuItem m_redo_rename_item;      // "Redo rename"
+    Gtk::MenuItem m_quit_item;             // "Quit"
+    Gtk::CheckMenuItem m_companions_item;  // "Rename companion files (RAW, sidecar, video) too"
+    Gtk::VBox m_list_column;               // the list, and under it the files that go with the photo shown
+    Gtk::ScrolledWindow m_lista_scroll;
+    Gtk::Label m_companions;  // "+ CR2, XMP"
+    ui::FileDialogs m_dialogs;
     // Runs a file dialog and gives the chosen file names, none when it was cancelled.
     virtual std::vector<std::string> run_file_dialog(Gtk::FileChooserDialog& dialog);
     // Asks a yes-or-no question in a modal box.
     virtual bool ask_yes_no(const std::string& question);
 
 private:
-    // The dialog in this slot, built and set up the first time.
-    Gtk::FileChooserDialog& file_dialog(std::optional<Gtk::FileChooserDialog>& dialog, const char* title,
-                                        Gtk::FileChooserAction action,
-                                        const std::function<void(Gtk::FileChooserDialog&)>& set_up);
+    // One row for each option: its check mark in the menu, and the connection of the mark's toggling
+    // to the core, blocked while the core sets the mark.
+    struct OptionItem {
+        core::Option option;
+        Gtk::CheckMenuItem* item;
+        sigc::connection toggled;
+    };
+
     void build_menu();
     void build_panel();
     void add_shortcuts();
     void connect_handlers();
     bool turn_page(GdkEventKey* key);
     bool undo_key(GdkEventKey* key);
-    void take_drop(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, const Gtk::SelectionData& data,
-                   guint info, guint time);
     std::string choose_list_to_save();
-    void type_into_name(char32_t character);
 
+    Gtk::VBox m_layout;
+    // Separators of the entries added at the end of "List" and "Settings".
+    Gtk::SeparatorMenuItem m_go_separator, m_undo_separator, m_quit_separator, m_companions_separator;
+    Gtk::Menu m_list_menu, m_settings_menu, m_help_menu;
+    Glib::RefPtr<Gtk::AccelGroup> m_shortcuts;
+    std::array<OptionItem, 5> m_options;
     core::FileSystem& m_file_system;
     TFormSobre* m_about = nullptr;
     ui::ExactText m_nome_text, m_extensao_text;
     ui::EnterKey m_enter;
-    std::optional<Gtk::FileChooserDialog> m_abreMulti, m_abre, m_salva;
-    std::array<sigc::connection, 5> m_option_toggled;  // by core::Option
 };

@@ -19,7 +19,18 @@
 // (an empty answer, or none left, is a cancelled dialog).
 class TestWindow : public TfrmDaxRenomeia {
 public:
+    using TfrmDaxRenomeia::m_companions;
+    using TfrmDaxRenomeia::m_list_column;
+    using TfrmDaxRenomeia::m_lista_scroll;
+    using TfrmDaxRenomeia::m_next_photo_item;
+    using TfrmDaxRenomeia::m_previous_photo_item;
+    using TfrmDaxRenomeia::m_quit_item;
+    using TfrmDaxRenomeia::m_redo_rename_item;
+    using TfrmDaxRenomeia::m_undo_rename_item;
     using TfrmDaxRenomeia::TfrmDaxRenomeia;
+    Gtk::FileChooserDialog& abreMulti() { return m_dialogs.abreMulti(); }
+    Gtk::FileChooserDialog& abre() { return m_dialogs.abre(); }
+    Gtk::FileChooserDialog& salva() { return m_dialogs.salva(); }
 
     struct Box {
         std::string text, caption;
