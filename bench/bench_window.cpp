@@ -410,7 +410,8 @@ void report_start_up(const std::string& self, int runs) {
     }
     const double empty = bench::figures(samples["empty"]).median;
     const double main = bench::figures(samples["main"]).median;
-    std::printf("\nStart-up to first paint, median of %d fresh processes (ms)\n", runs);
+    std::printf("\nStart-up to first paint, median of %d fresh processes (ms), load average %.1f\n", runs,
+                load_average());
     std::printf("empty gtkmm window %.1f, main window %.1f, ratio %.2f  (target <= 1.2: %s)\n", empty, main,
                 main / empty, bench::verdict(main <= 1.2 * empty).c_str());
 }

@@ -12,5 +12,6 @@ for size in 32 48 128 512; do
 done
 # The instruction picture draws logo.svg and icon.svg into itself.
 rsvg-convert --width 1680 --height 1260 instructions.svg --output instructions.png
-# Drawn at the view's size when the window opens, so start-up need not read the large one.
-rsvg-convert --width 649 --height 487 instructions.svg --output instructions-649.png
+# Drawn at the view's size when the window opens, exactly as large as the view places the picture
+# (649 × 486 of 649 × 488), so start-up neither reads the large one nor scales this one.
+rsvg-convert --width 649 --height 486 instructions.svg --output instructions-649.png

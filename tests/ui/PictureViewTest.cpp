@@ -156,7 +156,7 @@ TEST(PictureView, InstructionPictureReadsItsLargeCopyOnlyWhenTheViewGrows) {
     ViewWindow window;
     EXPECT_EQ(text(window.view.picture_size()), "1680x1260");
     EXPECT_EQ(text(window.view.placed_size()), "649x486");
-    EXPECT_EQ(text(window.view.decoded_size()), "649x487");
+    EXPECT_EQ(text(window.view.decoded_size()), "649x486");
 
     window.resize_and_wait(1000, 800);
     EXPECT_EQ(text(window.view.placed_size()), "1000x750");

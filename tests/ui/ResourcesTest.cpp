@@ -17,7 +17,7 @@ TEST(Resources, EveryPictureLoadsAtItsSize) {
         {"icon-128.png", 128, 128},
         {"icon-512.png", 512, 512},
         {"instructions.png", 1680, 1260},
-        {"instructions-649.png", 649, 487},
+        {"instructions-649.png", 649, 486},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
