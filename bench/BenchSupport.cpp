@@ -12,7 +12,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "tests/ui/DngWithJpegPreview.h"
+#include "tests/kit/DngWithJpegPreview.h"
+#include "tests/kit/ExifOrientation.h"
 
 namespace bench {
 
@@ -81,21 +82,6 @@ const char* extension_of(PhotoKind kind) {
     }
 }
 
-TempDir::TempDir() {
-    char pattern[] = "/tmp/dax-bench-XXXXXX";
-    if (!g_mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
-    m_path = pattern;
-}
-
-TempDir::~TempDir() {
-    GDir* dir = g_dir_open(m_path.c_str(), 0, nullptr);
-    if (dir) {
-        while (const char* name = g_dir_read_name(dir)) g_remove((m_path + "/" + name).c_str());
-        g_dir_close(dir);
-    }
-    g_rmdir(m_path.c_str());
-}
-
 namespace {
 
 // Gradients across the frame with a coloured band, under noise of a few levels per pixel.
@@ -133,19 +119,8 @@ void write_all(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// An Exif block saying "turn a quarter clockwise to show", put right after the start of the JPEG.
-void add_orientation_6(const std::string& path) {
-    const std::string jpeg = read_all(path);
-    const std::string exif(
-        "\xFF\xE1\x00\x22"
-        "Exif\0\0"
-        "MM\x00\x2A\x00\x00\x00\x08"
-        "\x00\x01"
-        "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
-        "\x00\x00\x00\x00",
-        36);
-    write_all(path, jpeg.substr(0, 2) + exif + jpeg.substr(2));
-}
+// Says "turn a quarter clockwise to show".
+void add_orientation_6(const std::string& path) { write_all(path, kit::with_exif_orientation(read_all(path), 6)); }
 
 void save(GdkPixbuf* pixbuf, const std::string& path, const char* type, const char* key, const char* value) {
     GError* error = nullptr;
@@ -233,33 +208,9 @@ void make_panorama(const std::string& path, int width, int height) {
     std::fclose(file);
 }
 
-bool run_until(const std::function<bool()>& done, double timeout_ms) {
-    // Blocks in the main loop between events, so the measured program has the processor to itself;
-    // a timer wakes it at the deadline.
-    bool timed_out = false;
-    const guint timer = g_timeout_add(
-        guint(timeout_ms),
-        [](gpointer flag) {
-            *static_cast<bool*>(flag) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &timed_out);
-    while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
-    if (!timed_out) g_source_remove(timer);
-    return done();
-}
-
 void dwell(double ms) {
     const double end = now_ms() + ms;
-    run_until([&] { return now_ms() >= end; }, ms + 1000);
-}
-
-void settle() {
-    do {
-        while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-        gdk_window_process_all_updates();
-        gdk_display_sync(gdk_display_get_default());
-    } while (Gtk::Main::events_pending());
+    run_until([&] { return now_ms() >= end; }, unsigned(ms) + 1000);
 }
 
 }  // namespace bench

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/MainLoop.h"
+#include "tests/kit/TempFolder.h"
+
 namespace bench {
 
 // Milliseconds on a steady clock.
@@ -33,18 +36,8 @@ const std::vector<PhotoKind>& all_kinds();
 // The file name extension of a photo of that kind (".jpg", ".heic", …).
 const char* extension_of(PhotoKind kind);
 
-// A folder under /tmp removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+// A folder under /tmp removed with everything in it at the end: the test kit's.
+using TempDir = TempFolder;
 
 // Writes a photo of that kind at path; the seed varies its content.
 void make_photo(const std::string& path, PhotoKind kind, unsigned seed);
@@ -55,11 +48,11 @@ std::string floor_file(const std::string& path, PhotoKind kind);
 // Writes a PNG panorama of width × height, row by row, so that it is never whole in memory here either.
 void make_panorama(const std::string& path, int width, int height);
 
-// Runs the main loop until done() holds or timeout_ms pass; false on timeout.
-bool run_until(const std::function<bool()>& done, double timeout_ms = 20000);
+// The test kit's main-loop runner: until done() holds or its time limit passes; false then.
+using kit::run_until;
 // Runs the main loop for that long, as a user who is looking at the screen.
 void dwell(double ms);
 // Handles every pending event and paint, so that the window is on screen and ready for the next one.
-void settle();
+inline void settle() { kit::pump(); }
 
 }  // namespace bench

@@ -17,7 +17,7 @@
 
 #include "core/Journal.h"
 #include "core/PosixFileSystem.h"
-#include "tests/ScratchMount.h"
+#include "tests/kit/ScratchMount.h"
 
 namespace {
 
@@ -138,8 +138,8 @@ int main() {
         return 0;
     }
     // Images and the journal on this machine's own disk, not on a RAM drive.
-    char pattern[] = "/var/tmp/dax-bench-XXXXXX";
-    const std::string scratch = std::string(::mkdtemp(pattern)) + "/";
+    const TempFolder scratch_folder("/var/tmp/dax-bench-XXXXXX");
+    const std::string& scratch = scratch_folder.path();
     const std::string journal_folder = scratch + "state/";
     for (const char* name : {"tmpfs", "ext4", "exfat"}) ::mkdir((scratch + name).c_str(), 0755);
     {
@@ -163,6 +163,5 @@ int main() {
         else
             std::printf("  exFAT: %s\n", exfat.why().c_str());
     }
-    run_program({"rm", "-rf", scratch});
     return 0;
 }

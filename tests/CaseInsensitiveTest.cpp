@@ -11,8 +11,9 @@
 
 #include "FakeView.h"
 #include "NothingLost.h"
-#include "ScratchMount.h"
-#include "TempFolder.h"
+#include "tests/kit/EnterDriver.h"
+#include "tests/kit/ScratchMount.h"
+#include "tests/kit/TempFolder.h"
 #include "core/PhotoList.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
@@ -115,10 +116,7 @@ const Rename kCaseRenames[] = {
 
 // Shows the photo in a list of two (so no "Done:)" comes up), types the name and presses Enter.
 void rename_one(core::Renamer& renamer, FakeView& view, const std::string& folder, const Rename& c) {
-    renamer.lista.add(folder + c.photo);
-    renamer.lista.add(folder + "zz-next.jpg");
-    renamer.lista.SetItemIndex(0);
-    renamer.listaClick();
+    kit::list_and_show(renamer, {folder + c.photo, folder + "zz-next.jpg"});
     view.name = c.typed;
     view.ext = c.extension;
     view.log.clear();
@@ -133,13 +131,9 @@ const Tree kGroupRenamed = {
     {"img_0001.JPG", "jpeg"}, {"img_0001.CR2", "raw"}, {"img_0001.xmp", "edits"}, {"zz-next.jpg", "next"}};
 
 void rename_group_to_lower_case(core::Renamer& renamer, FakeView& view, const std::string& folder) {
-    renamer.lista.add(folder + "IMG_0001.JPG");
-    renamer.lista.add(folder + "zz-next.jpg");
-    renamer.lista.SetItemIndex(0);
-    renamer.listaClick();
+    kit::list_and_show(renamer, {folder + "IMG_0001.JPG", folder + "zz-next.jpg"});
     EXPECT_EQ(view.companions, "+ CR2, XMP");
-    view.name = "img_0001";
-    renamer.btVaiClick();
+    kit::type_and_enter(renamer, view, "img_0001");
     EXPECT_EQ(renamer.lista.entries(), std::vector<std::string>{folder + "zz-next.jpg"});
 }
 
@@ -150,9 +144,7 @@ struct ModelCardTest : ::testing::Test {
 
     void photo_on_card(const char* name) {
         card.files = {{name, "photo"}};
-        renamer.lista.add(kCard + name);
-        renamer.lista.SetItemIndex(0);
-        renamer.listaClick();
+        kit::list_and_show(renamer, {kCard + name});
     }
     void expect_untouched(const Tree& before) {
         EXPECT_EQ(card.files, before);
@@ -189,9 +181,8 @@ TEST_F(ModelCardTest, ASpellingTheCardDoesNotKeepIsNoSuccess) {
     card.stores_capitals = true;
     photo_on_card("IMG_0001.JPG");
     const Tree before = card.files;
-    view.name = "img_0001";
     view.log.clear();
-    renamer.btVaiClick();
+    kit::type_and_enter(renamer, view, "img_0001");
     expect_untouched(before);
 }
 
@@ -233,9 +224,8 @@ TEST_F(ModelCardTest, StepAsideFaultsNeverLoseThePhoto) {
         photo_on_card("IMG_0001.JPG");
         const Tree before = card.files;
         card.intercept = c.intercept;
-        view.name = "img_0001";
         view.log.clear();
-        renamer.btVaiClick();
+        kit::type_and_enter(renamer, view, "img_0001");
         EXPECT_EQ(card.files, c.expected);
         Tree before_with_others = before;
         for (const auto& [name, content] : c.expected)
@@ -354,13 +344,9 @@ TEST_F(ExfatCardTest, NamesTheCardCannotStoreChangeNothing) {
         const std::string folder = folder_with({{"IMG_0001.JPG", "photo"}, {"zz-next.jpg", "next"}});
         const Tree before = snapshot(folder);
         core::Renamer renamer(view, fs);
-        renamer.lista.add(folder + "IMG_0001.JPG");
-        renamer.lista.add(folder + "zz-next.jpg");
-        renamer.lista.SetItemIndex(0);
-        renamer.listaClick();
-        view.name = c.typed;
+        kit::list_and_show(renamer, {folder + "IMG_0001.JPG", folder + "zz-next.jpg"});
         view.log.clear();
-        renamer.btVaiClick();
+        kit::type_and_enter(renamer, view, c.typed);
         EXPECT_EQ(view.log, std::vector<std::string>{"box " + core::kRenameErrorText});
         EXPECT_EQ(snapshot(folder), before);
         EXPECT_EQ(renamer.lista.count(), 2);

@@ -14,8 +14,9 @@
 
 #include "FakeView.h"
 #include "NothingLost.h"
-#include "ScratchMount.h"
-#include "TempFolder.h"
+#include "tests/kit/EnterDriver.h"
+#include "tests/kit/ScratchMount.h"
+#include "tests/kit/TempFolder.h"
 #include "core/Journal.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
@@ -37,13 +38,8 @@ struct ProgramRun {
     }
     // Lists the photos, shows the first, and names each in turn.
     void rename(const std::vector<std::string>& photos, const std::vector<std::string>& names) {
-        for (const std::string& photo : photos) renamer.lista.add(photo);
-        renamer.lista.SetItemIndex(0);
-        renamer.listaClick();
-        for (const std::string& name : names) {
-            view.name = name;
-            renamer.btVaiClick();
-        }
+        kit::list_and_show(renamer, photos);
+        for (const std::string& name : names) kit::type_and_enter(renamer, view, name);
     }
     std::vector<std::string> boxes() const {
         std::vector<std::string> texts;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "NothingLost.h"
-#include "ScratchMount.h"
-#include "TempFolder.h"
+#include "tests/kit/ScratchMount.h"
+#include "tests/kit/TempFolder.h"
 #include "core/Journal.h"
 #include "core/PosixFileSystem.h"
 #include "shim/FaultShim.h"

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "tests/kit/TempFolder.h"
 
 // Relative path → content of every entry under a folder, sub-folders included. A folder shows as
 // "<dir>", a symbolic link as "-> target".

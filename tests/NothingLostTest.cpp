@@ -9,8 +9,9 @@
 
 #include "FakeView.h"
 #include "NothingLost.h"
-#include "ScratchMount.h"
-#include "TempFolder.h"
+#include "tests/kit/EnterDriver.h"
+#include "tests/kit/ScratchMount.h"
+#include "tests/kit/TempFolder.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
 #include "shim/FaultShim.h"
@@ -69,17 +70,16 @@ struct RenameUnderFaults : ::testing::Test {
 
     void photos(std::initializer_list<const char*> names) {
         renamer.lista.clear();
+        std::vector<std::string> photos;
         for (const char* name : names) {
             std::ofstream(place + name, std::ios::binary) << "photo " << name;
-            renamer.lista.add(place + name);
+            photos.push_back(place + name);
         }
-        renamer.lista.SetItemIndex(0);
-        renamer.listaClick();
+        kit::list_and_show(renamer, photos);
     }
     void enter(const std::string& name) {
-        view.name = name;
         view.log.clear();
-        renamer.btVaiClick();
+        kit::type_and_enter(renamer, view, name);
     }
     // The "Erro" box, and the photo, the list and the fields as they were.
     void expect_refused(const Tree& before) {

@@ -1,4 +1,5 @@
-// A real folder of photos, listed and shown through the recording view, renamed as a user would.
+// A real folder of photos, listed and shown through the recording view, renamed as a user would
+// (the kit's driver, with the recording cleared before each Enter).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +9,8 @@
 #include <vector>
 
 #include "FakeView.h"
-#include "TempFolder.h"
+#include "tests/kit/EnterDriver.h"
+#include "tests/kit/TempFolder.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
 
@@ -21,15 +23,14 @@ struct PhotosOnDisk : ::testing::Test {
 
     // Puts files with these names in the folder, lists them and shows the one at `selected`.
     void photos(std::initializer_list<const char*> names, int selected = 0) {
-        for (const char* name : names) renamer.lista.add(folder.write(name, std::string("photo ") + name));
-        renamer.lista.SetItemIndex(selected);
-        renamer.listaClick();
+        std::vector<std::string> paths;
+        for (const char* name : names) paths.push_back(folder.write(name, std::string("photo ") + name));
+        kit::list_and_show(renamer, paths, selected);
     }
     void type_and_enter(const std::string& name) {
-        view.name = name;
         view.log.clear();
         view.fields_read = 0;
-        renamer.btVaiClick();
+        kit::type_and_enter(renamer, view, name);
     }
     std::vector<std::string> entry_names() const {
         std::vector<std::string> names;

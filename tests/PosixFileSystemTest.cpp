@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "NothingLost.h"
-#include "ScratchMount.h"
-#include "TempFolder.h"
+#include "tests/kit/ScratchMount.h"
+#include "tests/kit/TempFolder.h"
 #include "core/PosixFileSystem.h"
 #include "shim/FaultShim.h"
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <functional>
 
-#include "TempFolder.h"
+#include "tests/kit/TempFolder.h"
 #include "core/PosixFileSystem.h"
 
 using core::Move;

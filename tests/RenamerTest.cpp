@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "FakeView.h"
-#include "TempFolder.h"
+#include "tests/kit/TempFolder.h"
 #include "core/PosixFileSystem.h"
 
 using core::Option;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "MainLoop.h"
-#include "TempFolder.h"
+#include "tests/kit/MainLoop.h"
+#include "tests/kit/TempFolder.h"
 #include "core/PosixFileSystem.h"
 #include "ui/FailureReport.h"
 #include "ui/UnitPrinc.h"
@@ -62,11 +62,8 @@ protected:
     }
 };
 
-// Lets the display server and GTK finish everything that is pending.
-inline void pump() {
-    gdk_flush();
-    while (Gtk::Main::events_pending()) Gtk::Main::iteration();
-}
+using kit::pump;
+using kit::run_until;
 
 // One key event as the keyboard delivers it: to the focused widget of the window.
 inline void send_key(Gtk::Widget& focused, guint keyval, GdkEventType type, guint state = 0) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "TempFolder.h"
+#include "tests/kit/TempFolder.h"
 #include "core/Renamer.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"

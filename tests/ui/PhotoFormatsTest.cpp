@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "DngWithJpegPreview.h"
+#include "tests/kit/DngWithJpegPreview.h"
 #include "PictureViewTest.h"
-#include "TempFolder.h"
+#include "tests/kit/TempFolder.h"
 #include "ui/PhotoDecoder.h"
 
 using namespace picture_test;

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "PictureViewTest.h"
-#include "TempFolder.h"
+#include "tests/kit/TempFolder.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
 

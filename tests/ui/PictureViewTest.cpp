@@ -2,7 +2,7 @@
 // screen, Exif orientation and decoding no more than the view needs.
 #include "PictureViewTest.h"
 
-#include "TempFolder.h"
+#include "tests/kit/TempFolder.h"
 
 using namespace picture_test;
 

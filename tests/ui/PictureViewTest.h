@@ -7,9 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "tests/kit/ExifOrientation.h"
+#include "tests/kit/MainLoop.h"
 #include "ui/PictureView.h"
 
 namespace picture_test {
@@ -36,7 +39,7 @@ inline std::string save(const Glib::RefPtr<Gdk::Pixbuf>& pixbuf, const std::stri
     return path;
 }
 
-// A JPEG whose Exif block says how to turn it, written by hand since gdk-pixbuf's writer has no such option.
+// A JPEG that says how to turn it.
 inline std::string save_jpeg_with_orientation(const Glib::RefPtr<Gdk::Pixbuf>& pixbuf, const std::string& path,
                                               int orientation) {
     gchar* buffer = nullptr;
@@ -44,19 +47,7 @@ inline std::string save_jpeg_with_orientation(const Glib::RefPtr<Gdk::Pixbuf>& p
     pixbuf->save_to_buffer(buffer, size, "jpeg");
     const std::string jpeg(buffer, size);
     g_free(buffer);
-    std::string exif(
-        "\xFF\xE1\x00\x22"
-        "Exif\0\0"
-        "MM\x00\x2A\x00\x00\x00\x08"
-        "\x00\x01"
-        "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x00\x00\x00"
-        "\x00\x00\x00\x00",
-        36);
-    exif[4 + 6 + 8 + 2 + 9] = static_cast<char>(orientation);
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    const std::string file = jpeg.substr(0, 2) + exif + jpeg.substr(2);
-    std::fwrite(file.data(), 1, file.size(), out);
-    std::fclose(out);
+    std::ofstream(path, std::ios::binary) << kit::with_exif_orientation(jpeg, orientation);
     return path;
 }
 
@@ -71,25 +62,14 @@ public:
         move(0, 0);
         view.signal_painted().connect([this] { ++paints; });
         show_all();
-        EXPECT_TRUE(pump_until([&] { return paints > 0 && view.get_allocation().get_width() == width; }));
-    }
-
-    // Handles what the X server has sent until `done` holds; the sync makes the server answer
-    // everything asked so far, so a bounded number of rounds is enough without waiting on a clock.
-    static bool pump_until(const std::function<bool()>& done) {
-        for (int round = 0; round < 200; ++round) {
-            gdk_display_sync(gdk_display_get_default());
-            while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-            if (done()) return true;
-        }
-        return false;
+        EXPECT_TRUE(kit::run_until([&] { return paints > 0 && view.get_allocation().get_width() == width; }));
     }
 
     // Paints what is pending and returns once the view has been painted again.
     void repaint() {
         const int before = paints;
         view.queue_draw();
-        EXPECT_TRUE(pump_until([&] { return paints > before; }));
+        EXPECT_TRUE(kit::run_until([&] { return paints > before; }));
     }
 
     // Shows the file and returns once its picture has come; a failure to read it is thrown from here.
@@ -101,7 +81,7 @@ public:
     // Returns once the view has its new size, whatever is still being read for it.
     void resize_to(int width, int height) {
         resize(width, height);
-        EXPECT_TRUE(pump_until([&] {
+        EXPECT_TRUE(kit::run_until([&] {
             return view.get_allocation().get_width() == width && view.get_allocation().get_height() == height;
         }));
     }

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "HeldDecoder.h"
-#include "MainLoop.h"
+#include "tests/kit/MainLoop.h"
 #include "PictureViewTest.h"
-#include "TempFolder.h"
+#include "tests/kit/TempFolder.h"
 
 using namespace picture_test;
 
@@ -49,7 +49,7 @@ TEST(PictureViewWorkers, APictureThatComesLateForAnotherPhotoIsNeverShown) {
         window.view.load(green);
         window.view.prefetch(c.still_read_ahead ? std::vector<std::string>{blue} : std::vector<std::string>{});
         held->release(green);
-        ASSERT_TRUE(run_until([&] { return window.view.shown_path() == green; }));
+        ASSERT_TRUE(kit::run_until([&] { return window.view.shown_path() == green; }));
         held->release(blue);
         window.view.wait_until_read();
         EXPECT_EQ(window.view.shown_path(), green);
@@ -69,7 +69,7 @@ TEST(PictureViewWorkers, TheFilesPreviewStandsInUntilItsPictureIsRead) {
     window.view.use_decoders(HeldDecoder::decoders(held));
 
     window.view.load(blue);
-    ASSERT_TRUE(run_until([&] { return window.view.showing_preview(); }));
+    ASSERT_TRUE(kit::run_until([&] { return window.view.showing_preview(); }));
     EXPECT_EQ(window.view.shown_path(), blue);
     EXPECT_FALSE(window.view.showing_nothing_of_waited_photo());
     window.repaint();

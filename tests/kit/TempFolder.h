@@ -1,4 +1,4 @@
-// A real temporary folder for tests that must see what happens on disk.
+// A real temporary folder for tests and benchmarks that must see what happens on disk.
 #pragma once
 
 #include <dirent.h>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 // What one directory entry holds, as tests compare it: a folder shows as "<dir>", a symbolic link as
@@ -30,10 +31,10 @@ inline std::string entry_text(const std::string& path) {
 
 class TempFolder {
 public:
-    TempFolder() {
-        char pattern[] = "/tmp/dax-test-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-        m_path += '/';
+    // Made from a mkdtemp(3) pattern; throws when it cannot be made.
+    explicit TempFolder(std::string pattern = "/tmp/dax-test-XXXXXX") {
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder from " + pattern);
+        m_path = pattern + '/';
     }
     ~TempFolder() { remove_all(m_path); }
     TempFolder(const TempFolder&) = delete;
