@@ -63,7 +63,6 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
     set_icon_list(ui::program_icons());
 
     build_menu();
-    add_shortcuts();
     build_panel();
 
     // The list keeps its width when the window grows; the picture takes the rest.
@@ -112,29 +111,6 @@ void TfrmDaxRenomeia::build_menu() {
     for (Gtk::MenuItem* hidden : {&menuAjustarImagem, &menuExcluirDaListaAsProntas}) hidden->set_no_show_all(true);
     m_undo_rename_item.set_sensitive(renamer.can_undo());
     m_redo_rename_item.set_sensitive(renamer.can_redo());
-}
-
-void TfrmDaxRenomeia::add_shortcuts() {
-    // GNOME's usual keys, none of them one that an edit field uses. The window tries its shortcuts
-    // before the focused control sees the key, so they work while the name is being typed.
-    const std::pair<Gtk::MenuItem*, const char*> shortcuts[] = {
-        {&MenuItem13, "<Control>o"},
-        {&MenuItem17, "<Control>s"},
-        {&MenuItem16, "<Control><Shift>o"},
-        {&m_previous_photo_item, "<Alt>Left"},
-        {&m_next_photo_item, "<Alt>Right"},
-        {&m_undo_rename_item, "<Control>z"},
-        {&m_redo_rename_item, "<Control><Shift>z"},
-        {&m_quit_item, "<Control>q"},
-        {&MenuItem3, "F1"},
-    };
-    for (const auto& [item, accelerator] : shortcuts) {
-        guint key = 0;
-        Gdk::ModifierType modifiers{};
-        Gtk::AccelGroup::parse(accelerator, key, modifiers);
-        item->add_accelerator("activate", m_shortcuts, key, modifiers, Gtk::ACCEL_VISIBLE);
-    }
-    add_accel_group(m_shortcuts);
 }
 
 void TfrmDaxRenomeia::build_panel() {
@@ -189,19 +165,33 @@ void TfrmDaxRenomeia::connect_handlers() {
     signal_key_press_event().connect(sigc::mem_fun(*this, &Self::undo_key), false);
     ui::accept_dropped_uris(*this, sigc::mem_fun(*this, &Self::FormDropFiles));
 
-    const std::pair<Gtk::MenuItem*, void (Self::*)()> commands[] = {
-        {&MenuItem13, &Self::MenuItem13Click}, {&MenuItem17, &Self::MenuItem17Click},
-        {&MenuItem16, &Self::MenuItem16Click}, {&MenuItem8, &Self::MenuItem8Click},
-        {&menuSobre, &Self::menuSobreClick},   {&MenuItem3, &Self::MenuItem3Click},
-        {&MenuItem10, &Self::MenuItem10Click}, {&MenuItem11, &Self::MenuItem11Click},
+    // GNOME's usual keys, none of them one that an edit field uses. The window tries its shortcuts
+    // before the focused control sees the key, so they work while the name is being typed.
+    const std::tuple<Gtk::MenuItem*, const char*, sigc::slot<void>> commands[] = {
+        {&MenuItem13, "<Control>o", sigc::mem_fun(*this, &Self::MenuItem13Click)},
+        {&MenuItem17, "<Control>s", sigc::mem_fun(*this, &Self::MenuItem17Click)},
+        {&MenuItem16, "<Control><Shift>o", sigc::mem_fun(*this, &Self::MenuItem16Click)},
+        {&MenuItem8, nullptr, sigc::mem_fun(*this, &Self::MenuItem8Click)},
+        {&menuSobre, nullptr, sigc::mem_fun(*this, &Self::menuSobreClick)},
+        {&MenuItem3, "F1", sigc::mem_fun(*this, &Self::MenuItem3Click)},
+        {&MenuItem10, nullptr, sigc::mem_fun(*this, &Self::MenuItem10Click)},
+        {&MenuItem11, nullptr, sigc::mem_fun(*this, &Self::MenuItem11Click)},
+        // From the keyboard the next photo comes up with its name selected, as after a rename.
+        {&m_previous_photo_item, "<Alt>Left", [this] { renamer.VaiPraFoto(-1, true); }},
+        {&m_next_photo_item, "<Alt>Right", [this] { renamer.VaiPraFoto(+1, true); }},
+        {&m_undo_rename_item, "<Control>z", [this] { renamer.undo(); }},
+        {&m_redo_rename_item, "<Control><Shift>z", [this] { renamer.redo_rename(); }},
+        {&m_quit_item, "<Control>q", [this] { hide(); }},
     };
-    for (const auto& [item, handler] : commands) item->signal_activate().connect(sigc::mem_fun(*this, handler));
-    // From the keyboard the next photo comes up with its name selected, as after a rename.
-    m_previous_photo_item.signal_activate().connect([this] { renamer.VaiPraFoto(-1, true); });
-    m_next_photo_item.signal_activate().connect([this] { renamer.VaiPraFoto(+1, true); });
-    m_undo_rename_item.signal_activate().connect([this] { renamer.undo(); });
-    m_redo_rename_item.signal_activate().connect([this] { renamer.redo_rename(); });
-    m_quit_item.signal_activate().connect([this] { hide(); });
+    for (const auto& [item, shortcut, command] : commands) {
+        item->signal_activate().connect(command);
+        if (!shortcut) continue;
+        guint key = 0;
+        Gdk::ModifierType modifiers{};
+        Gtk::AccelGroup::parse(shortcut, key, modifiers);
+        item->add_accelerator("activate", m_shortcuts, key, modifiers, Gtk::ACCEL_VISIBLE);
+    }
+    add_accel_group(m_shortcuts);
     // A check mark the user toggles flips its option in the core, which sets the mark back through set_checked.
     for (OptionItem& row : m_options)
         row.toggled =

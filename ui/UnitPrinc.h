@@ -146,7 +146,6 @@ private:
 
     void build_menu();
     void build_panel();
-    void add_shortcuts();
     void connect_handlers();
     bool turn_page(GdkEventKey* key);
     bool undo_key(GdkEventKey* key);
