@@ -111,8 +111,15 @@ PictureReader::Entry& PictureReader::entry_to_fill(const std::string& path, cons
     Entry* entry = entry_for(path, stamp);
     if (!entry) {
         if (m_cache.size() >= kCapacity) {
-            m_cache.erase(std::min_element(m_cache.begin(), m_cache.end(),
-                                           [](const Entry& a, const Entry& b) { return a.last_used < b.last_used; }));
+            // A photo still wanted stays: dropped, it would only be read again, and a fast typist's
+            // next photo would wait behind it. Among the rest the least recently used goes.
+            const auto wanted = [&](const Entry& e) {
+                return std::any_of(m_wanted.begin(), m_wanted.end(), [&](const Job& j) { return j.path == e.path; });
+            };
+            m_cache.erase(std::min_element(m_cache.begin(), m_cache.end(), [&](const Entry& a, const Entry& b) {
+                const bool a_wanted = wanted(a);
+                return a_wanted != wanted(b) ? !a_wanted : a.last_used < b.last_used;
+            }));
         }
         entry = &m_cache.emplace_back();
         entry->path = path;

@@ -86,6 +86,14 @@ void PictureView::set_prefetch_enabled(bool on) {
 }
 
 void PictureView::ask_reader() {
+    // The orders go out once the main loop has painted what it has: a worker woken at once would take
+    // the core the paint is waiting for. Steps in quick succession then send one order, the last.
+    if (!m_orders_due.connected())
+        m_orders_due = Glib::signal_idle().connect(sigc::mem_fun(*this, &PictureView::send_orders));
+}
+
+bool PictureView::send_orders() {
+    m_orders_due.disconnect();
     std::vector<PictureReader::Job> jobs;
     if (!m_waiting.path.empty()) {
         jobs.push_back({m_waiting.path, m_waiting.reader, true});
@@ -104,6 +112,7 @@ void PictureView::ask_reader() {
         }
     }
     m_reader.want(std::move(jobs), current_fit());
+    return false;
 }
 
 void PictureView::take_what_arrived() {
@@ -142,6 +151,7 @@ void PictureView::take_what_arrived() {
 }
 
 void PictureView::wait_until_read() {
+    if (m_orders_due.connected()) send_orders();
     m_reader.wait_until_idle();
     settle_instructions(true);
     take_what_arrived();

@@ -93,6 +93,7 @@ private:
     void paint_now();
     void take_what_arrived();
     void ask_reader();
+    bool send_orders();
     bool too_small(const Picture& picture) const;
     void read_instructions(const char* name);
     void settle_instructions(bool wait);
@@ -110,6 +111,7 @@ private:
     bool m_stretch = true;
     bool m_prefetch_enabled = true;
     std::vector<std::string> m_prefetch_paths;
+    sigc::connection m_orders_due;  // the reader is told what is wanted when the main loop is idle
     sigc::signal<void> m_painted;
     PictureReader m_reader;  // last: its workers stop before what they report to goes away
 };

@@ -2,6 +2,8 @@
 // file would, then reads the file for real. Like the real one, it gives up when the reading is cancelled.
 #pragma once
 
+#include <gtkmm.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -43,8 +45,10 @@ public:
         m_previews[path] = std::move(preview);
     }
 
-    // Waits until a reading of the file is being held; false if none comes within a minute.
+    // Waits until a reading of the file is being held; false if none comes within a minute. What the
+    // main loop has pending is handled first: the view sends its workers their orders when it is idle.
     bool wait_until_held(const std::string& path) {
+        while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return m_held.count(path) > 0; });
     }
