@@ -143,7 +143,6 @@ void PictureView::take_what_arrived() {
         const std::optional<DecodedPicture> larger = m_reader.take(m_shown.path, fit);
         if (larger && larger->natural == m_shown.natural) {
             m_shown.pixels = larger->pixels;
-            m_scaled.reset();
             ask_reader();
             queue_draw();
         }
@@ -210,7 +209,6 @@ void PictureView::settle_instructions(bool wait) {
         if (!picture->instructions || size_of(pixels).width <= size_of(picture->pixels).width) continue;
         picture->pixels = pixels;
         if (picture == &m_shown) {
-            m_scaled.reset();
             queue_draw();
         }
     }
@@ -234,7 +232,6 @@ Size PictureView::placed_size() {
 void PictureView::show(Picture picture, bool preview) {
     m_shown = std::move(picture);
     m_showing_preview = preview;
-    m_scaled.reset();
     get_accessible()->set_description(m_shown.instructions   ? core::tr(kInstructionsDescription)
                                       : m_shown.path.empty() ? std::string()
                                                              : valid_utf8(Glib::path_get_basename(m_shown.path)));
@@ -259,20 +256,49 @@ void PictureView::set_stretch(bool on) {
     ask_reader();
 }
 
-PixbufPtr PictureView::pixels_at(Size placed) {
-    if (size_of(m_shown.pixels) == placed) {
-        m_scaled.reset();
-        return m_shown.pixels;
+cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Size visible) {
+    if (m_drawn && m_drawn_from == m_shown.pixels && m_drawn_placed == placed && m_drawn_visible == visible)
+        return m_drawn.get();
+    m_drawn.reset();
+    m_drawn_from = m_shown.pixels;
+    m_drawn_placed = placed;
+    m_drawn_visible = visible;
+    GdkPixbuf* const pixels = m_shown.pixels.get();
+    const Size have = size_of(m_shown.pixels);
+    // Reduced here with gdk-pixbuf, which averages every pixel: the display server's filters only
+    // sample, and a reduced photo would shimmer. This costs as much as the pixels there are, at most
+    // what the view drew before.
+    PixbufPtr reduced;
+    if (have != placed && (have.width > placed.width || have.height > placed.height)) {
+        reduced = adopt_pixbuf(gdk_pixbuf_scale_simple(pixels, placed.width, placed.height, GDK_INTERP_BILINEAR));
+        if (!reduced) return nullptr;
     }
-    if (size_of(m_scaled) != placed) {
-        // Pixels smaller than the view only stand in until the picture is read at its size: they are
-        // enlarged the quick way, so that a key typed meanwhile is not kept waiting by the paint.
-        const Size have = size_of(m_shown.pixels);
-        const bool standing_in = have.width < placed.width && have != m_shown.natural;
-        m_scaled = adopt_pixbuf(gdk_pixbuf_scale_simple(m_shown.pixels.get(), placed.width, placed.height,
-                                                        standing_in ? GDK_INTERP_NEAREST : GDK_INTERP_BILINEAR));
+    GdkPixbuf* const source = reduced ? reduced.get() : pixels;
+    // The pixels go to the display server once and only as much of them as the view shows: at natural
+    // size a photo can be many times larger than the screen.
+    const Size source_size = reduced ? placed : have;
+    const bool enlarged = source_size != placed;
+    const PixbufPtr part =
+        enlarged ? nullptr : adopt_pixbuf(gdk_pixbuf_new_subpixbuf(source, 0, 0, visible.width, visible.height));
+    m_drawn.reset(cairo_surface_create_similar(
+        target, gdk_pixbuf_get_has_alpha(pixels) ? CAIRO_CONTENT_COLOR_ALPHA : CAIRO_CONTENT_COLOR, visible.width,
+        visible.height));
+    cairo_t* cr = cairo_create(m_drawn.get());
+    if (enlarged) {
+        // Enlarged by the display server, as it copies: smaller pixels stand in until the picture is read
+        // at the view's size, and a window that grows is repainted without the main loop scaling
+        // anything. What only stands in is enlarged the quick way, a small picture smoothly.
+        const bool standing_in = have != m_shown.natural;
+        cairo_scale(cr, double(placed.width) / source_size.width, double(placed.height) / source_size.height);
+        gdk_cairo_set_source_pixbuf(cr, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), standing_in ? CAIRO_FILTER_FAST : CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    } else {
+        gdk_cairo_set_source_pixbuf(cr, part.get(), 0, 0);
     }
-    return m_scaled;
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return m_drawn.get();
 }
 
 bool PictureView::on_expose_event(GdkEventExpose* event) {
@@ -291,23 +317,20 @@ void PictureView::draw(const GdkRectangle& area) {
         m_large_instructions_asked = true;
         read_instructions(kInstructions);
     }
-    const PixbufPtr pixels = pixels_at(placed);
-    if (!pixels) return;
-
-    // Only the part of the picture that is both inside the view and asked for is converted for
-    // drawing: at natural size a photo can be many times larger than the screen. The rest of the
-    // view keeps the window background, painted by the double-buffered expose.
+    // The rest of the view keeps the window background, painted by the double-buffered expose.
+    const Size visible{std::min(placed.width, fit.view.width), std::min(placed.height, fit.view.height)};
     const int left = std::max(area.x, 0);
     const int top = std::max(area.y, 0);
-    const int right = std::min({area.x + area.width, placed.width, fit.view.width});
-    const int bottom = std::min({area.y + area.height, placed.height, fit.view.height});
+    const int right = std::min(area.x + area.width, visible.width);
+    const int bottom = std::min(area.y + area.height, visible.height);
     if (right <= left || bottom <= top) return;
 
-    const PixbufPtr part = adopt_pixbuf(gdk_pixbuf_new_subpixbuf(pixels.get(), left, top, right - left, bottom - top));
     cairo_t* cr = gdk_cairo_create(get_window()->gobj());
-    gdk_cairo_set_source_pixbuf(cr, part.get(), left, top);
-    cairo_rectangle(cr, left, top, right - left, bottom - top);
-    cairo_fill(cr);
+    if (cairo_surface_t* drawn = drawn_for(cairo_get_target(cr), placed, visible)) {
+        cairo_set_source_surface(cr, drawn, 0, 0);
+        cairo_rectangle(cr, left, top, right - left, bottom - top);
+        cairo_fill(cr);
+    }
     cairo_destroy(cr);
 }
 

@@ -9,6 +9,7 @@
 #include <gtkmm.h>
 
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,13 +98,18 @@ private:
     bool too_small(const Picture& picture) const;
     void read_instructions(const char* name);
     void settle_instructions(bool wait);
-    PixbufPtr pixels_at(Size placed);
+    cairo_surface_t* drawn_for(cairo_surface_t* target, Size placed, Size visible);
 
     Glib::Dispatcher m_arrived;  // workers tell the main loop that something was read
     Picture m_shown;
-    PixbufPtr m_scaled;  // m_shown's pixels brought to the size they were last drawn at, kept for the next paint
-    Picture m_before;    // shown before the photo waited for, brought back if it cannot be read
-    Waiting m_waiting;   // the photo asked for whose picture has not come yet
+    // m_shown's pixels as the view last drew them, kept by the display server for the next paint:
+    // drawn from, at that placement, that much of it visible.
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> m_drawn{nullptr, &cairo_surface_destroy};
+    PixbufPtr m_drawn_from;
+    Size m_drawn_placed;
+    Size m_drawn_visible;
+    Picture m_before;   // shown before the photo waited for, brought back if it cannot be read
+    Waiting m_waiting;  // the photo asked for whose picture has not come yet
     bool m_showing_preview = false;
     std::future<PixbufPtr> m_instructions;  // a copy of the instruction picture while it is being read
     bool m_large_instructions_asked = false;
