@@ -300,6 +300,17 @@ std::vector<std::string> shown_extensions() {
 
 bool is_raw_reader(const std::string& reader) { return reader == kRawReader; }
 
+bool covers(const DecodedPicture& picture, const Fit& fit) {
+    if (!picture.pixels) return false;
+    const Size have = size_of(picture.pixels);
+    if (picture.top_left_only) {
+        const Size visible = fit.visible(picture.natural);
+        return fit.placed(picture.natural) == picture.natural && have.width >= visible.width &&
+               have.height >= visible.height;
+    }
+    return decoded_covers(have, picture.natural, fit.placed(picture.natural));
+}
+
 DecodedPicture decode_picture(const std::string& path, const std::string& reader, const Fit& fit,
                               GCancellable* cancellable, std::int64_t max_pixels) {
     // The system would read such a name only up to the NUL, which names another file.

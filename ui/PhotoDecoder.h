@@ -7,6 +7,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,12 +39,23 @@ struct Fit {
 
     friend bool operator==(const Fit&, const Fit&) = default;
     Size placed(Size natural) const { return place_picture(natural, view, proportional, stretch); }
+    // How much of the placed picture the view shows, from its top-left corner.
+    Size visible(Size natural) const {
+        const Size at = placed(natural);
+        return {std::min(at.width, view.width), std::min(at.height, view.height)};
+    }
 };
 
 struct DecodedPicture {
     PixbufPtr pixels;  // upright; null when the decoding was cancelled or refused
     Size natural;      // the upright size of the whole picture, which placement works on
+    // The pixels are only the top-left part of the picture, unscaled: all a view that draws it at its
+    // natural size shows, where the whole would not fit in memory.
+    bool top_left_only = false;
 };
+
+// Whether the picture's pixels can draw it as the fit places it without losing detail.
+bool covers(const DecodedPicture& picture, const Fit& fit);
 
 // The reader that the path's extension names, without regard to case: a gdk-pixbuf reader ("jpeg",
 // "png", "heif/avif", …) or "raw" for camera RAW files, read with LibRaw. This is the one place that

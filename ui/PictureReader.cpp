@@ -72,9 +72,7 @@ std::optional<DecodedPicture> PictureReader::take(const std::string& path, const
     const std::optional<FileStamp> stamp = stamp_of(path);
     std::lock_guard lock(m_mutex);
     Entry* entry = entry_for(path, stamp);
-    if (!entry || !entry->picture.pixels) return std::nullopt;
-    const Size natural = entry->picture.natural;
-    if (!decoded_covers(size_of(entry->picture.pixels), natural, fit.placed(natural))) return std::nullopt;
+    if (!entry || !covers(entry->picture, fit)) return std::nullopt;
     entry->last_used = ++m_clock;
     return entry->picture;
 }
@@ -133,8 +131,7 @@ bool PictureReader::done(const Job& job, const Entry* entry, const Fit& fit) con
     if (!entry) return false;
     if (entry->failure) return true;
     if (!job.on_screen && entry->refused == fit) return true;
-    const Size natural = entry->picture.natural;
-    return entry->picture.pixels && decoded_covers(size_of(entry->picture.pixels), natural, fit.placed(natural));
+    return covers(entry->picture, fit);
 }
 
 bool PictureReader::busy_with(const std::string& path, bool preview) const {

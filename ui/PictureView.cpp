@@ -40,7 +40,7 @@ Fit PictureView::current_fit() const {
 
 bool PictureView::too_small(const Picture& picture) const {
     if (!picture.pixels) return false;
-    return !decoded_covers(size_of(picture.pixels), picture.natural, current_fit().placed(picture.natural));
+    return !covers({picture.pixels, picture.natural, picture.top_left_only}, current_fit());
 }
 
 void PictureView::load(const std::string& path) {
@@ -58,7 +58,7 @@ void PictureView::load(const std::string& path) {
     if (ready) {
         m_waiting = {};
         m_before = {};
-        show({std::move(ready->pixels), ready->natural, path, reader});
+        show({std::move(ready->pixels), ready->natural, path, reader, false, ready->top_left_only});
     } else {
         if (m_waiting.path.empty() && !m_showing_preview) m_before = m_shown;
         m_waiting = {path, reader};
@@ -123,7 +123,8 @@ void PictureView::take_what_arrived() {
         if (std::optional<DecodedPicture> picture = m_reader.take(waiting.path, fit)) {
             m_waiting = {};
             m_before = {};
-            show({std::move(picture->pixels), picture->natural, waiting.path, waiting.reader});
+            show({std::move(picture->pixels), picture->natural, waiting.path, waiting.reader, false,
+                  picture->top_left_only});
             ask_reader();
             paint_now();
         } else if (std::exception_ptr failure = m_reader.failure(waiting.path)) {
@@ -143,6 +144,7 @@ void PictureView::take_what_arrived() {
         const std::optional<DecodedPicture> larger = m_reader.take(m_shown.path, fit);
         if (larger && larger->natural == m_shown.natural) {
             m_shown.pixels = larger->pixels;
+            m_shown.top_left_only = larger->top_left_only;
             ask_reader();
             queue_draw();
         }
@@ -264,7 +266,13 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
     m_drawn_placed = placed;
     m_drawn_visible = visible;
     GdkPixbuf* const pixels = m_shown.pixels.get();
-    const Size have = size_of(m_shown.pixels);
+    Size have = size_of(m_shown.pixels);
+    if (m_shown.top_left_only) {
+        // A part is drawn only as it is, unscaled; placed otherwise, the view waits for the whole.
+        if (placed != m_shown.natural) return nullptr;
+        visible = {std::min(visible.width, have.width), std::min(visible.height, have.height)};
+        have = placed;
+    }
     // Reduced here with gdk-pixbuf, which averages every pixel: the display server's filters only
     // sample, and a reduced photo would shimmer. This costs as much as the pixels there are, at most
     // what the view drew before.

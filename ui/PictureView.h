@@ -78,6 +78,7 @@ private:
         std::string path;  // empty for the instruction picture
         std::string reader;
         bool instructions = false;
+        bool top_left_only = false;  // pixels are the picture's top-left part, unscaled
     };
     struct Waiting {
         std::string path;

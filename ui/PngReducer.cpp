@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@ struct Reduction {
     std::vector<int> column_start;    // the first file column of each kept column, and one past the end
     std::vector<std::uint64_t> sums;  // the kept row being gathered, per channel
     GdkPixbuf* out = nullptr;
+    bool top_left_only = false;  // `wanted` is the top-left part of the picture, kept unscaled
     bool cancelled = false;
 };
 
@@ -48,12 +50,19 @@ bool read_rows(Reduction& r) {
     if (setjmp(png_jmpbuf(r.png))) return false;  // NOLINT(cert-err52-cpp)
     int out_row = 0;
     int rows_gathered = 0;
-    for (int y = 0; y < r.natural.height; ++y) {
+    const int rows = r.top_left_only ? r.wanted.height : r.natural.height;
+    for (int y = 0; y < rows; ++y) {
         if (y % 64 == 0 && g_cancellable_is_cancelled(r.cancellable)) {
             r.cancelled = true;
             return true;
         }
         png_read_row(r.png, r.row.data(), nullptr);
+        if (r.top_left_only) {
+            // The rest of the row, and every row below the view, is never kept.
+            std::copy_n(r.row.data(), std::size_t(r.wanted.width) * r.channels,
+                        gdk_pixbuf_get_pixels(r.out) + std::size_t(y) * gdk_pixbuf_get_rowstride(r.out));
+            continue;
+        }
         for (int x = 0; x < r.wanted.width; ++x) {
             std::uint64_t* sum = &r.sums[std::size_t(x) * r.channels];
             const int end = r.column_start[std::size_t(x) + 1];
@@ -82,9 +91,14 @@ bool prepare(Reduction& r, std::FILE* file, const Fit& fit, std::int64_t max_pix
     if (png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE) return false;
     // Placed upright, reduced as stored, turned at the end.
     const Size natural_upright = upright(r.natural, r.orientation);
-    const Size wanted_upright = decode_size(natural_upright, fit.placed(natural_upright));
-    // Needed whole, it is read whole.
-    if (wanted_upright == natural_upright) return false;
+    Size wanted_upright = decode_size(natural_upright, fit.placed(natural_upright));
+    if (wanted_upright == natural_upright) {
+        // Drawn unscaled, a picture larger than the view is kept only as far as the view shows it: a
+        // panorama at natural size would otherwise lie whole in memory. A turned one is read whole.
+        wanted_upright = fit.visible(natural_upright);
+        if (wanted_upright == natural_upright || r.orientation != 1) return false;
+        r.top_left_only = true;
+    }
     if (max_pixels > 0 && std::int64_t(wanted_upright.width) * wanted_upright.height > max_pixels) {
         refused = true;
         return true;
@@ -139,7 +153,8 @@ std::optional<DecodedPicture> read_png_reduced(const std::string& path, const Fi
                 } else {
                     PixbufPtr pixels = adopt_pixbuf(turned_upright(r.out, r.orientation));
                     // Short of memory for turning it, the gdk-pixbuf reader says so in its words.
-                    if (pixels) result = DecodedPicture{std::move(pixels), upright(r.natural, r.orientation)};
+                    if (pixels)
+                        result = DecodedPicture{std::move(pixels), upright(r.natural, r.orientation), r.top_left_only};
                 }
             }
         }

@@ -14,7 +14,8 @@
 namespace ui {
 
 // The PNG file's picture at the size the fit draws it, each pixel the average of those it stands for,
-// turned upright as the Exif orientation it may carry says.
+// turned upright as the Exif orientation it may carry says. Drawn unscaled and larger than the view,
+// an upright picture is kept only as far as the view shows it: its top-left part (top_left_only).
 // No pixels when `cancellable` is cancelled or the reduced picture would exceed `max_pixels` (0: no
 // limit). Nothing when this way does not apply or the file is not a PNG it can read: a picture needed
 // whole, an interlaced file (whose last rows come only at the end), a damaged one. The photo decoder

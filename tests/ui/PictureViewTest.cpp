@@ -152,6 +152,34 @@ TEST(PictureView, DecodesAgainOnlyWhenTheViewGrowsPastWhatWasRead) {
     EXPECT_EQ(text(window.view.decoded_size()), "1600x1200");
 }
 
+TEST(PictureView, KeepsOnlyWhatTheViewShowsOfALargePngAtNaturalSize) {
+    // Red left, blue right from x = 800: a picture squeezed into the view would show blue at x = 648.
+    TempFolder folder;
+    const std::string photo = save(halves(1600, 1200, kRed, kBlue), folder / "wide.png", "png");
+    ViewWindow window;
+    window.view.set_proportional(false);
+    window.view.set_stretch(false);
+    window.load_and_wait(photo);
+    window.repaint();
+    EXPECT_EQ(text(window.view.picture_size()), "1600x1200");
+    EXPECT_EQ(text(window.view.decoded_size()), "649x488");
+    EXPECT_TRUE(near(window.pixel(648, 487), kRed));
+
+    window.resize_and_wait(1000, 800);
+    EXPECT_EQ(text(window.view.decoded_size()), "1000x800");
+    EXPECT_TRUE(near(window.pixel(799, 799), kRed));
+    EXPECT_TRUE(near(window.pixel(999, 799), kBlue));
+
+    // Fitted again, the part is never stretched over the view: the whole picture is read.
+    window.view.set_proportional(true);
+    window.view.set_stretch(true);
+    window.view.wait_until_read();
+    window.repaint();
+    EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
+    EXPECT_TRUE(near(window.pixel(10, 10), kRed));
+    EXPECT_TRUE(near(window.pixel(999, 749), kBlue));
+}
+
 TEST(PictureView, InstructionPictureReadsItsLargeCopyOnlyWhenTheViewGrows) {
     ViewWindow window;
     EXPECT_EQ(text(window.view.picture_size()), "1680x1260");
