@@ -169,9 +169,9 @@ void report_enter(const std::map<bench::PhotoKind, std::string>& sources, int ro
 
 // In a fresh process, so that nothing earlier in the run counts: steps through the photos
 // <prefix>_0<extension> … in the folder with ">>", each shown whole before the next, and prints the
-// resident memory before and at its peak.
+// resident memory before and at its peak. At natural size: with both picture options off.
 int browse(const std::string& folder, const std::string& prefix, const std::string& extension, int count,
-           double dwell_ms) {
+           double dwell_ms, bool natural_size) {
     Gtk::Main kit(nullptr, nullptr);
     std::vector<std::string> paths;
     paths.reserve(count);
@@ -179,6 +179,10 @@ int browse(const std::string& folder, const std::string& prefix, const std::stri
     core::PosixFileSystem file_system;
     BenchWindow window(file_system);
     show_and_wait(window);
+    if (natural_size) {
+        window.renamer.toggle_option(core::Option::ManterProporcao);
+        window.renamer.toggle_option(core::Option::AjustarImagem);
+    }
     const double before = bench::rss_mib();
     bench::reset_peak_rss();
     window.renamer.add_images(paths);
@@ -198,10 +202,12 @@ void report_memory(const std::string& self, const bench::TempDir& folder) {
         const char* extension;
         int count;
         std::vector<std::string> sources;
+        bool natural_size = false;
     };
     std::vector<Case> cases = {{"50 JPEGs of 24 MP", "jpeg24", ".jpg", 50, {}},
                                {"10 PNGs of 12 MP", "png12", ".png", 10, {}},
-                               {"panorama PNG 24000 x 12000, twice", "panorama", ".png", 2, {}}};
+                               {"panorama PNG 24000 x 12000, twice", "panorama", ".png", 2, {}},
+                               {"the panorama at natural size, twice", "natural", ".png", 2, {}, true}};
     for (unsigned seed = 0; seed < 3; ++seed) {
         cases[0].sources.push_back(folder / ("jpeg24_source_" + std::to_string(seed) + ".jpg"));
         bench::make_photo(cases[0].sources.back(), bench::PhotoKind::Jpeg24, 10 + seed);
@@ -212,6 +218,7 @@ void report_memory(const std::string& self, const bench::TempDir& folder) {
     }
     cases[2].sources.push_back(folder / "panorama_source.png");
     bench::make_panorama(cases[2].sources.back(), 24000, 12000);
+    cases[3].sources = cases[2].sources;
 
     std::printf("\nPeak resident memory stepping through photos with >>, each painted whole, 150 ms on each (MiB)\n");
     std::printf("%-36s %8s %8s %16s\n", "photos", "before", "peak", "target <=100");
@@ -224,10 +231,11 @@ void report_memory(const std::string& self, const bench::TempDir& folder) {
         }
         std::string out;
         int status = 0;
-        Glib::spawn_sync("",
-                         std::vector<std::string>{self, "--browse", folder_path.substr(0, folder_path.size() - 1),
-                                                  c.prefix, c.extension, std::to_string(c.count)},
-                         Glib::SpawnFlags(0), {}, &out, nullptr, &status);
+        Glib::spawn_sync(
+            "",
+            std::vector<std::string>{self, "--browse", folder_path.substr(0, folder_path.size() - 1), c.prefix,
+                                     c.extension, std::to_string(c.count), c.natural_size ? "natural" : "fitted"},
+            Glib::SpawnFlags(0), {}, &out, nullptr, &status);
         double before = 0, peak = 0;
         std::sscanf(out.c_str(), "%lf %lf", &before, &peak);
         std::printf("%-36s %8.1f %8.1f %16s\n", c.what, before, peak, bench::verdict(peak > 0 && peak <= 100).c_str());
@@ -418,8 +426,8 @@ void report_start_up(const std::string& self, int runs) {
 
 int run(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--first-paint") == 0) return first_paint(argv[2]);
-    if (argc == 6 && std::strcmp(argv[1], "--browse") == 0)
-        return browse(argv[2], argv[3], argv[4], std::atoi(argv[5]), 150);
+    if (argc == 7 && std::strcmp(argv[1], "--browse") == 0)
+        return browse(argv[2], argv[3], argv[4], std::atoi(argv[5]), 150, std::strcmp(argv[6], "natural") == 0);
     // --part start-up|memory|typing|typist|enter runs one measure only.
     std::string part;
     double dwell_ms = 1000;
