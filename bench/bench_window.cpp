@@ -388,7 +388,10 @@ int first_paint(const std::string& which) {
         TfrmDaxRenomeia window(file_system);
         TFormSobre about;
         window.use_about_window(about);
-        window.img.signal_painted().connect(print_and_exit);
+        // The first paint that drew the instruction picture, not the background before it came.
+        window.img.signal_painted().connect([&] {
+            if (window.img.has_picture()) print_and_exit();
+        });
         window.show();
         Gtk::Main::run(window);
     } else {

@@ -56,6 +56,8 @@ public:
     const std::string& shown_path() const { return m_shown.path; }
     // Whether what is on screen is the file's preview, standing in until its picture is read.
     bool showing_preview() const { return m_showing_preview; }
+    // Whether there are pixels to draw, the instruction picture's included, not only the background.
+    bool has_picture() const { return static_cast<bool>(m_shown.pixels); }
     // The photo asked for whose picture is still being read; empty when none.
     const std::string& waiting_path() const { return m_waiting.path; }
     // True while the photo asked for shows nothing of itself, only the background.
