@@ -91,12 +91,15 @@ bool prepare(Reduction& r, std::FILE* file, const Fit& fit, std::int64_t max_pix
     if (png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE) return false;
     // Placed upright, reduced as stored, turned at the end.
     const Size natural_upright = upright(r.natural, r.orientation);
-    Size wanted_upright = decode_size(natural_upright, fit.placed(natural_upright));
+    const Size placed_upright = fit.placed(natural_upright);
+    Size wanted_upright = decode_size(natural_upright, placed_upright);
     if (wanted_upright == natural_upright) {
         // Drawn unscaled, a picture larger than the view is kept only as far as the view shows it: a
-        // panorama at natural size would otherwise lie whole in memory. A turned one is read whole.
+        // panorama at natural size would otherwise lie whole in memory. One drawn enlarged, one the
+        // view shows whole and a turned one are read whole.
+        if (placed_upright != natural_upright || r.orientation != 1) return false;
         wanted_upright = fit.visible(natural_upright);
-        if (wanted_upright == natural_upright || r.orientation != 1) return false;
+        if (wanted_upright == natural_upright) return false;
         r.top_left_only = true;
     }
     if (max_pixels > 0 && std::int64_t(wanted_upright.width) * wanted_upright.height > max_pixels) {
