@@ -42,6 +42,16 @@ void show_and_wait(BenchWindow& window) {
     counting.disconnect();
 }
 
+// Lists the photos and returns once the first is painted, with the name field focused; from then on
+// painted_path names the photo of each paint at full quality, empty while a preview stands in.
+void list_and_wait_for_first(BenchWindow& window, const std::vector<std::string>& paths, std::string& painted_path) {
+    window.img.signal_painted().connect(
+        [&] { painted_path = window.img.showing_preview() ? std::string() : window.img.shown_path(); });
+    window.renamer.add_images(paths);
+    bench::run_until([&] { return painted_path == paths[0]; });
+    window.nome.grab_focus();
+}
+
 struct EnterFigures {
     std::map<bench::PhotoKind, std::vector<double>> enter, floor;
 };
@@ -101,12 +111,7 @@ EnterFigures press_enter_through(const std::map<bench::PhotoKind, std::string>& 
     window.img.set_prefetch_enabled(prefetch);
     show_and_wait(window);
     std::string painted_path;
-    // Painted at full quality: not the preview that stands in while the picture is read.
-    window.img.signal_painted().connect(
-        [&] { painted_path = window.img.showing_preview() ? std::string() : window.img.shown_path(); });
-    window.renamer.add_images(paths);
-    bench::run_until([&] { return painted_path == paths[0]; });
-    window.nome.grab_focus();
+    list_and_wait_for_first(window, paths, painted_path);
 
     EnterFigures figures;
     // The last photo stays: renaming it would end the list with the completion notice.
@@ -351,11 +356,7 @@ void report_fast_typist(const std::string& source, const bench::TempDir& folder)
     BenchWindow window(file_system);
     show_and_wait(window);
     std::string painted_path;
-    window.img.signal_painted().connect(
-        [&] { painted_path = window.img.showing_preview() ? std::string() : window.img.shown_path(); });
-    window.renamer.add_images(paths);
-    bench::run_until([&] { return painted_path == paths[0]; });
-    window.nome.grab_focus();
+    list_and_wait_for_first(window, paths, painted_path);
     std::vector<double> samples;
     for (int i = 0; i + 1 < kPhotos; ++i) {
         bench::dwell(250);

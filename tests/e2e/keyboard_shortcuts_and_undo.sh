@@ -10,9 +10,6 @@ caption='^Dax Photo Zazoruv$'
 failure_shot=dax-e2e-keys-failure.png
 display_base=330
 source "$(dirname "$0")/session.sh"
-files_are() { [ "$(cd "$work/fotos" && LC_ALL=C ls | tr '\n' ' ')" = "$1" ]; }
-expect_files() { wait_until "the files to be: $1 (now: $(cd "$work/fotos" && LC_ALL=C ls | tr '\n' ' '))" files_are "$1"; }
-ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 # Types a path into the file dialog with this caption and confirms it.
 answer_dialog() {

@@ -49,6 +49,11 @@ visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true
 count_windows() { [ "$(visible_windows "$1" | wc -l)" -eq "$2" ]; }
 has_window() { [ -n "$(visible_windows "$1")" ]; }
 no_window() { [ -z "$(visible_windows "$1")" ]; }
+# The names in the session's photo folder, "$work/fotos", in C order, each followed by a space.
+files_are() { [ "$(cd "$work/fotos" && LC_ALL=C ls | tr '\n' ' ')" = "$1" ]; }
+expect_files() { wait_until "the files to be: $1 (now: $(cd "$work/fotos" && LC_ALL=C ls | tr '\n' ' '))" files_are "$1"; }
+# Whether the program started last has ended.
+ended() { ! kill -0 "$pid" 2>/dev/null; }
 # Whether the picture view of the window named $caption shows the colour R G B near its top-left
 # corner, within what JPEG changes: a user looks at the photo before typing its name, and a photo
 # is renamed only once it is on screen.
