@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh build|test|bench|package
 set -euo pipefail
 
-build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev gettext libpng-dev libexiv2-dev libraw-dev
+build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev gettext libpng-dev libjpeg62-turbo-dev libexiv2-dev libraw-dev
             heif-gdk-pixbuf libavif-gdk-pixbuf webp-pixbuf-loader)
 test_pkgs=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils imagemagick metacity
            clang libclang-rt-14-dev clang-tidy cppcheck dosfstools mtools exfat-fuse exfatprogs

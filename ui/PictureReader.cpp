@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "JpegTopLeft.h"
 #include "PngReducer.h"
 
 namespace ui {
@@ -32,6 +33,10 @@ Decoders standard_decoders() {
                 if (reader == "png") {
                     if (std::optional<DecodedPicture> reduced = read_png_reduced(path, fit, cancellable, max_pixels))
                         return *std::move(reduced);
+                }
+                if (reader == "jpeg") {
+                    if (std::optional<DecodedPicture> part = read_jpeg_top_left(path, fit, cancellable, max_pixels))
+                        return *std::move(part);
                 }
                 return decode_picture(path, reader, fit, cancellable, max_pixels);
             },

@@ -144,40 +144,67 @@ TEST(PictureView, DecodesAgainOnlyWhenTheViewGrowsPastWhatWasRead) {
     EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
     EXPECT_TRUE(near(window.pixel(648, 485), kBlue));
 
-    // Natural size needs every pixel.
+    // Natural size needs every pixel the view shows, unscaled.
     window.view.set_proportional(false);
     window.view.set_stretch(false);
     window.view.wait_until_read();
     window.repaint();
-    EXPECT_EQ(text(window.view.decoded_size()), "1600x1200");
+    EXPECT_EQ(text(window.view.decoded_size()), "649x488");
 }
 
-TEST(PictureView, KeepsOnlyWhatTheViewShowsOfALargePngAtNaturalSize) {
-    // Red left, blue right from x = 800: a picture squeezed into the view would show blue at x = 648.
+TEST(PictureView, KeepsOnlyWhatTheViewShowsOfALargePictureAtNaturalSize) {
+    // Upright: red top left, blue top right, green bottom left, yellow bottom right, meeting at
+    // (800, 600). A picture squeezed into the view, or the wrong corner of it, shows another colour.
+    constexpr guint32 kYellow = 0xffff00ff;
+    const auto upright = solid(1600, 1200, kRed);
+    Gdk::Pixbuf::create_subpixbuf(upright, 800, 0, 800, 600)->fill(kBlue);
+    Gdk::Pixbuf::create_subpixbuf(upright, 0, 600, 800, 600)->fill(kGreen);
+    Gdk::Pixbuf::create_subpixbuf(upright, 800, 600, 800, 600)->fill(kYellow);
+    // Stored so that the orientation turns it upright: each turns back as itself, but for the quarter turns.
+    const auto stored_for = [&](int orientation) {
+        const int back = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
+        return Glib::wrap(ui::turned_upright(upright->gobj(), back));
+    };
     TempFolder folder;
-    const std::string photo = save(halves(1600, 1200, kRed, kBlue), folder / "wide.png", "png");
-    ViewWindow window;
-    window.view.set_proportional(false);
-    window.view.set_stretch(false);
-    window.load_and_wait(photo);
-    window.repaint();
-    EXPECT_EQ(text(window.view.picture_size()), "1600x1200");
-    EXPECT_EQ(text(window.view.decoded_size()), "649x488");
-    EXPECT_TRUE(near(window.pixel(648, 487), kRed));
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"PNG", save(upright, folder / "upright.png", "png")},
+        {"JPEG", save_jpeg_with_orientation(upright, folder / "upright.jpg", 1)},
+        {"JPEG turned half round", save_jpeg_with_orientation(stored_for(3), folder / "3.jpg", 3)},
+        {"JPEG turned a quarter clockwise", save_jpeg_with_orientation(stored_for(6), folder / "6.jpg", 6)},
+        {"JPEG turned a quarter and mirrored", save_jpeg_with_orientation(stored_for(7), folder / "7.jpg", 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewWindow window;
+        window.view.set_proportional(false);
+        window.view.set_stretch(false);
+        window.load_and_wait(c.path);
+        window.repaint();
+        EXPECT_EQ(text(window.view.picture_size()), "1600x1200");
+        EXPECT_EQ(text(window.view.decoded_size()), "649x488");
+        EXPECT_TRUE(near(window.pixel(0, 0), kRed));
+        EXPECT_TRUE(near(window.pixel(648, 487), kRed));
 
-    window.resize_and_wait(1000, 800);
-    EXPECT_EQ(text(window.view.decoded_size()), "1000x800");
-    EXPECT_TRUE(near(window.pixel(799, 799), kRed));
-    EXPECT_TRUE(near(window.pixel(999, 799), kBlue));
+        window.resize_and_wait(1000, 800);
+        EXPECT_EQ(text(window.view.decoded_size()), "1000x800");
+        EXPECT_TRUE(near(window.pixel(795, 595), kRed));
+        EXPECT_TRUE(near(window.pixel(995, 5), kBlue));
+        EXPECT_TRUE(near(window.pixel(5, 795), kGreen));
+        EXPECT_TRUE(near(window.pixel(995, 795), kYellow));
 
-    // Fitted again, the part is never stretched over the view: the whole picture is read.
-    window.view.set_proportional(true);
-    window.view.set_stretch(true);
-    window.view.wait_until_read();
-    window.repaint();
-    EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
-    EXPECT_TRUE(near(window.pixel(10, 10), kRed));
-    EXPECT_TRUE(near(window.pixel(999, 749), kBlue));
+        // Fitted again, the part is never stretched over the view: the whole picture is read.
+        window.view.set_proportional(true);
+        window.view.set_stretch(true);
+        window.view.wait_until_read();
+        window.repaint();
+        EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
+        EXPECT_TRUE(near(window.pixel(10, 10), kRed));
+        EXPECT_TRUE(near(window.pixel(990, 740), kYellow));
+    }
 }
 
 TEST(PictureView, InstructionPictureReadsItsLargeCopyOnlyWhenTheViewGrows) {

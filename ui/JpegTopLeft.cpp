@@ -1,0 +1,165 @@
+#include "JpegTopLeft.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>  // after <cstdio>: it needs FILE
+
+#include "PhotoMetadata.h"
+
+namespace ui {
+
+namespace {
+
+// libjpeg reports a damaged file by calling error_exit, which must not return: it jumps back to the
+// function that called libjpeg.
+struct ErrorJump {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+};
+
+[[noreturn]] void jump_back(j_common_ptr jpeg) {
+    std::longjmp(reinterpret_cast<ErrorJump*>(jpeg->err)->back, 1);  // NOLINT(cert-err52-cpp)
+}
+
+// A warning is damaged data libjpeg would paper over: the gdk-pixbuf reader then reads the file as
+// it always has. Messages of other levels are only traces, and are not shown.
+void jump_back_on_warning(j_common_ptr jpeg, int level) {
+    if (level < 0) jump_back(jpeg);
+}
+
+// Everything libjpeg works on, made before it may jump back on an error, so that the jump passes no
+// object with a destructor.
+struct Part {
+    jpeg_decompress_struct jpeg{};
+    ErrorJump errors{};
+    Size stored;  // the whole picture as stored in the file
+    // The part, in the stored picture.
+    int left = 0;
+    int top = 0;
+    Size size;
+    GCancellable* cancellable = nullptr;
+    GdkPixbuf* out = nullptr;  // the part as stored
+    bool cancelled = false;
+};
+
+// Reads the file's header. False when libjpeg found the file damaged or it is not one to read here.
+bool read_header(Part& p, std::FILE* file) {
+    // libjpeg reports a damaged file only by jumping back here; nothing with a destructor lives in between.
+    if (setjmp(p.errors.back)) return false;  // NOLINT(cert-err52-cpp)
+    jpeg_stdio_src(&p.jpeg, file);
+    jpeg_read_header(&p.jpeg, TRUE);
+    // CMYK and its kin are the gdk-pixbuf reader's to turn into RGB.
+    const J_COLOR_SPACE stored_as = p.jpeg.jpeg_color_space;
+    if (stored_as != JCS_GRAYSCALE && stored_as != JCS_YCbCr && stored_as != JCS_RGB) return false;
+    p.jpeg.out_color_space = JCS_RGB;
+    p.stored = {int(p.jpeg.image_width), int(p.jpeg.image_height)};
+    return true;
+}
+
+// Decodes the rows of the part, and of their columns only those libjpeg needs to give the part's.
+// False when libjpeg found the file damaged.
+bool read_part(Part& p) {
+    // libjpeg reports a damaged file only by jumping back here; nothing with a destructor lives in between.
+    if (setjmp(p.errors.back)) return false;  // NOLINT(cert-err52-cpp)
+    jpeg_start_decompress(&p.jpeg);
+    // The columns decoded start at a block boundary at or left of the part's.
+    JDIMENSION first_column = JDIMENSION(p.left);
+    JDIMENSION columns = JDIMENSION(p.size.width);
+    jpeg_crop_scanline(&p.jpeg, &first_column, &columns);
+    const std::size_t skipped_bytes = std::size_t(p.left - int(first_column)) * 3;
+    constexpr JDIMENSION kBatch = 16;
+    JSAMPARRAY rows = (*p.jpeg.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&p.jpeg), JPOOL_IMAGE,
+                                                  p.jpeg.output_width * 3, kBatch);
+    // The rows above the part are decoded no further than libjpeg needs to find where the part starts.
+    for (int above = p.top; above > 0;) {
+        if (g_cancellable_is_cancelled(p.cancellable)) {
+            p.cancelled = true;
+            return true;
+        }
+        const JDIMENSION skipped = jpeg_skip_scanlines(&p.jpeg, JDIMENSION(std::min(above, 256)));
+        if (skipped == 0) return false;
+        above -= int(skipped);
+    }
+    guchar* pixels = gdk_pixbuf_get_pixels(p.out);
+    const std::size_t stride = gdk_pixbuf_get_rowstride(p.out);
+    for (int y = 0; y < p.size.height;) {
+        if (g_cancellable_is_cancelled(p.cancellable)) {
+            p.cancelled = true;
+            return true;
+        }
+        const JDIMENSION got = jpeg_read_scanlines(&p.jpeg, rows, std::min(kBatch, JDIMENSION(p.size.height - y)));
+        if (got == 0) return false;
+        for (JDIMENSION row = 0; row < got; ++row, ++y)
+            std::memcpy(pixels + std::size_t(y) * stride, rows[row] + skipped_bytes, std::size_t(p.size.width) * 3);
+    }
+    // The rows below the part are never decoded: destroying the decompressor drops them.
+    return true;
+}
+
+// Whether a picture of this upright size is drawn unscaled and larger than the view.
+bool shown_in_part(Size natural, const Fit& fit) {
+    return fit.placed(natural) == natural && fit.visible(natural) != natural;
+}
+
+// Whether the upright picture's top-left corner is stored at the right, or at the bottom.
+bool top_left_stored_right(int orientation) {
+    return orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
+}
+bool top_left_stored_at_bottom(int orientation) {
+    return orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7;
+}
+
+}  // namespace
+
+std::optional<DecodedPicture> read_jpeg_top_left(std::FILE* file, int orientation, const Fit& fit,
+                                                 GCancellable* cancellable, std::int64_t max_pixels) {
+    Part p;
+    p.cancellable = cancellable;
+    p.jpeg.err = jpeg_std_error(&p.errors.manager);
+    p.errors.manager.error_exit = &jump_back;
+    p.errors.manager.emit_message = &jump_back_on_warning;
+    jpeg_create_decompress(&p.jpeg);
+    std::optional<DecodedPicture> result;
+    if (read_header(p, file)) {
+        const Size natural = upright(p.stored, orientation);
+        const Size visible = fit.visible(natural);
+        if (!shown_in_part(natural, fit)) {
+            // Scaled or whole, the gdk-pixbuf reader does as well.
+        } else if (max_pixels > 0 && std::int64_t{visible.width} * visible.height > max_pixels) {
+            result = DecodedPicture{};
+        } else {
+            p.size = upright(visible, orientation);
+            p.left = top_left_stored_right(orientation) ? p.stored.width - p.size.width : 0;
+            p.top = top_left_stored_at_bottom(orientation) ? p.stored.height - p.size.height : 0;
+            p.out = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, p.size.width, p.size.height);
+            if (p.out && read_part(p)) {
+                if (p.cancelled) {
+                    result = DecodedPicture{};
+                } else {
+                    // Short of memory for turning it, the gdk-pixbuf reader says so in its words.
+                    if (PixbufPtr pixels = adopt_pixbuf(turned_upright(p.out, orientation)))
+                        result = DecodedPicture{std::move(pixels), natural, true};
+                }
+            }
+        }
+    }
+    if (p.out) g_object_unref(p.out);
+    jpeg_destroy_decompress(&p.jpeg);
+    return result;
+}
+
+std::optional<DecodedPicture> read_jpeg_top_left(const std::string& path, const Fit& fit, GCancellable* cancellable,
+                                                 std::int64_t max_pixels) {
+    if (path.find('\0') != std::string::npos) return std::nullopt;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::optional<DecodedPicture> result =
+        read_jpeg_top_left(file, read_metadata(path).orientation, fit, cancellable, max_pixels);
+    std::fclose(file);
+    return result;
+}
+
+}  // namespace ui

@@ -1,0 +1,30 @@
+// Reading only the part of a JPEG that a view drawing it unscaled shows, so that a 50 MP photo or a
+// panorama at its natural size never lies whole in memory: gdk-pixbuf's JPEG reader keeps the whole
+// picture however little of it is shown.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "PhotoDecoder.h"
+
+namespace ui {
+
+// When the fit draws the JPEG file's picture at its natural size and larger than the view, the
+// top-left part the view shows, upright as the Exif orientation says, and only that is decoded
+// (top_left_only). No pixels when `cancellable` is cancelled or the part would exceed `max_pixels`
+// (0: no limit). Nothing when this way does not apply or the file is not a JPEG it can read: a picture
+// that is scaled or fits in the view, CMYK, a damaged file. The photo decoder then reads it, and says
+// what is wrong. Safe to call from any thread.
+std::optional<DecodedPicture> read_jpeg_top_left(const std::string& path, const Fit& fit, GCancellable* cancellable,
+                                                 std::int64_t max_pixels);
+
+// The same from an open file, whose Exif orientation (1 to 8) is given.
+std::optional<DecodedPicture> read_jpeg_top_left(std::FILE* file, int orientation, const Fit& fit,
+                                                 GCancellable* cancellable, std::int64_t max_pixels);
+
+}  // namespace ui
