@@ -12,6 +12,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <jpeglib.h>  // after <cstdio>: it needs FILE
+
 #include "tests/kit/DngWithJpegPreview.h"
 #include "tests/kit/ExifOrientation.h"
 
@@ -176,35 +178,71 @@ void make_photo(const std::string& path, PhotoKind kind, unsigned seed) {
     g_object_unref(pixbuf);
 }
 
+namespace {
+
+// A sky over hills, row by row: gradients with a little noise, so that it compresses as a real one does.
+class Sky {
+public:
+    Sky(int width, int height) : m_width(width), m_height(height), m_row(std::size_t(width) * 3) {}
+    unsigned char* row(int y) {
+        for (int x = 0; x < m_width; ++x) {
+            m_state ^= m_state << 13;
+            m_state ^= m_state >> 17;
+            m_state ^= m_state << 5;
+            const int noise = int(m_state % 9) - 4;
+            const bool hill = y > m_height / 2 + int(m_height / 8 * std::sin(x / 900.0));
+            unsigned char* pixel = &m_row[std::size_t(x) * 3];
+            pixel[0] = static_cast<unsigned char>(std::clamp((hill ? 60 : 120) + noise + x * 60 / m_width, 0, 255));
+            pixel[1] = static_cast<unsigned char>(std::clamp((hill ? 140 : 170) + noise, 0, 255));
+            pixel[2] = static_cast<unsigned char>(std::clamp((hill ? 50 : 230) + noise - y * 40 / m_height, 0, 255));
+        }
+        return m_row.data();
+    }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<unsigned char> m_row;
+    std::uint32_t m_state = 2463534242u;
+};
+
+}  // namespace
+
 void make_panorama(const std::string& path, int width, int height) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) throw std::runtime_error("cannot write " + path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    // A sky over hills: gradients with a little noise, so that it compresses as a real one does.
-    std::vector<png_byte> row(std::size_t(width) * 3);
-    std::uint32_t state = 2463534242u;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int noise = int(state % 9) - 4;
-            const bool hill = y > height / 2 + int(height / 8 * std::sin(x / 900.0));
-            png_byte* pixel = &row[std::size_t(x) * 3];
-            pixel[0] = png_byte(std::clamp((hill ? 60 : 120) + noise + x * 60 / width, 0, 255));
-            pixel[1] = png_byte(std::clamp((hill ? 140 : 170) + noise, 0, 255));
-            pixel[2] = png_byte(std::clamp((hill ? 50 : 230) + noise - y * 40 / height, 0, 255));
+    Sky sky(width, height);
+    if (path.ends_with(".jpg")) {
+        jpeg_compress_struct jpeg{};
+        jpeg_error_mgr errors{};
+        jpeg.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&jpeg);
+        jpeg_stdio_dest(&jpeg, file);
+        jpeg.image_width = JDIMENSION(width);
+        jpeg.image_height = JDIMENSION(height);
+        jpeg.input_components = 3;
+        jpeg.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&jpeg);
+        jpeg_set_quality(&jpeg, 90, TRUE);
+        jpeg_start_compress(&jpeg, TRUE);
+        for (int y = 0; y < height; ++y) {
+            JSAMPROW row = sky.row(y);
+            jpeg_write_scanlines(&jpeg, &row, 1);
         }
-        png_write_row(png, row.data());
+        jpeg_finish_compress(&jpeg);
+        jpeg_destroy_compress(&jpeg);
+    } else {
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_init_io(png, file);
+        png_set_compression_level(png, 1);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) png_write_row(png, sky.row(y));
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
     std::fclose(file);
 }
 

@@ -45,7 +45,8 @@ void make_photo(const std::string& path, PhotoKind kind, unsigned seed);
 // photo itself, or for a RAW file its embedded preview, which make_photo leaves beside it.
 std::string floor_file(const std::string& path, PhotoKind kind);
 
-// Writes a PNG panorama of width × height, row by row, so that it is never whole in memory here either.
+// Writes a panorama of width × height, row by row, so that it is never whole in memory here either: a
+// JPEG at quality 90 when the path ends in ".jpg", else a PNG.
 void make_panorama(const std::string& path, int width, int height);
 
 // The test kit's main-loop runner: until done() holds or its time limit passes; false then.

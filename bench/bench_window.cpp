@@ -212,7 +212,10 @@ void report_memory(const std::string& self, const bench::TempDir& folder) {
     std::vector<Case> cases = {{"50 JPEGs of 24 MP", "jpeg24", ".jpg", 50, {}},
                                {"10 PNGs of 12 MP", "png12", ".png", 10, {}},
                                {"panorama PNG 24000 x 12000, twice", "panorama", ".png", 2, {}},
-                               {"the panorama at natural size, twice", "natural", ".png", 2, {}, true}};
+                               {"the panorama at natural size, twice", "natural", ".png", 2, {}, true},
+                               {"10 JPEGs of 24 MP at natural size", "natural24", ".jpg", 10, {}, true},
+                               {"4 progressive 24 MP JPEGs, natural", "progressive24", ".jpg", 4, {}, true},
+                               {"JPEG panorama at natural size, twice", "natural_jpeg", ".jpg", 2, {}, true}};
     for (unsigned seed = 0; seed < 3; ++seed) {
         cases[0].sources.push_back(folder / ("jpeg24_source_" + std::to_string(seed) + ".jpg"));
         bench::make_photo(cases[0].sources.back(), bench::PhotoKind::Jpeg24, 10 + seed);
@@ -224,6 +227,11 @@ void report_memory(const std::string& self, const bench::TempDir& folder) {
     cases[2].sources.push_back(folder / "panorama_source.png");
     bench::make_panorama(cases[2].sources.back(), 24000, 12000);
     cases[3].sources = cases[2].sources;
+    cases[4].sources = cases[0].sources;
+    cases[5].sources.push_back(folder / "progressive24_source.jpg");
+    bench::make_photo(cases[5].sources.back(), bench::PhotoKind::Progressive24, 30);
+    cases[6].sources.push_back(folder / "panorama_source.jpg");
+    bench::make_panorama(cases[6].sources.back(), 24000, 12000);
 
     std::printf("\nPeak resident memory stepping through photos with >>, each painted whole, 150 ms on each (MiB)\n");
     std::printf("%-36s %8s %8s %16s\n", "photos", "before", "peak", "target <=100");
