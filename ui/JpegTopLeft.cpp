@@ -45,10 +45,12 @@ struct Part {
     bool cancelled = false;
 };
 
-// Reads the file's header. False when libjpeg found the file damaged or it is not one to read here.
+// Makes the decompressor and reads the file's header. False when libjpeg found the file damaged or
+// it is not one to read here.
 bool read_header(Part& p, std::FILE* file) {
     // libjpeg reports a damaged file only by jumping back here; nothing with a destructor lives in between.
     if (setjmp(p.errors.back)) return false;  // NOLINT(cert-err52-cpp)
+    jpeg_create_decompress(&p.jpeg);
     jpeg_stdio_src(&p.jpeg, file);
     jpeg_read_header(&p.jpeg, TRUE);
     // CMYK and its kin are the gdk-pixbuf reader's to turn into RGB.
@@ -101,7 +103,8 @@ bool read_part(Part& p) {
 
 // Whether a picture of this upright size is drawn unscaled and larger than the view.
 bool shown_in_part(Size natural, const Fit& fit) {
-    return fit.placed(natural) == natural && fit.visible(natural) != natural;
+    const Size visible = fit.visible(natural);
+    return fit.placed(natural) == natural && visible != natural && visible.width > 0 && visible.height > 0;
 }
 
 // Whether the upright picture's top-left corner is stored at the right, or at the bottom.
@@ -121,7 +124,6 @@ std::optional<DecodedPicture> read_jpeg_top_left(std::FILE* file, int orientatio
     p.jpeg.err = jpeg_std_error(&p.errors.manager);
     p.errors.manager.error_exit = &jump_back;
     p.errors.manager.emit_message = &jump_back_on_warning;
-    jpeg_create_decompress(&p.jpeg);
     std::optional<DecodedPicture> result;
     if (read_header(p, file)) {
         const Size natural = upright(p.stored, orientation);

@@ -108,6 +108,7 @@ TEST(JpegTopLeft, LeavesToTheNormalReaderWhatItCannotDoBetter) {
     const Case cases[] = {
         {"fitted to the view", photo, {{100, 70}, true, true}},
         {"shown whole at its natural size", photo, {{300, 400}, false, false}},
+        {"a view not laid out yet", photo, {{0, 0}, false, false}},
         {"turned, it fits in the view", photo, {{210, 310}, false, false}},
         {"cut short", folder / "cut.jpg", kNaturalSize},
         {"damaged", folder / "damaged.jpg", kNaturalSize},
