@@ -185,9 +185,12 @@ void PictureView::show_instructions() {
 
 void PictureView::read_instructions(const char* name) {
     // Read beside the main loop, in a thread of its own. The gtkmm wrapper made there is handed over
-    // whole, never used by two threads at once.
-    if (m_instructions.valid()) m_instructions.wait();
-    m_instructions = std::async(std::launch::async, [this, name]() -> PixbufPtr {
+    // whole, never used by two threads at once. The main loop is told only once the picture is there
+    // to take: told before, it would find nothing and never look again.
+    if (m_instructions_reading.valid()) m_instructions_reading.wait();
+    std::promise<PixbufPtr> read;
+    m_instructions = read.get_future();
+    m_instructions_reading = std::async(std::launch::async, [this, name, read = std::move(read)]() mutable {
         PixbufPtr pixels;
         try {
             const Glib::RefPtr<Gdk::Pixbuf> picture = load_resource_pixbuf(name);
@@ -196,8 +199,8 @@ void PictureView::read_instructions(const char* name) {
             // Built into the program, it cannot be missing; a view left blank is the worst case.
         } catch (const std::exception&) {
         }
+        read.set_value(std::move(pixels));
         m_arrived.emit();
-        return pixels;
     });
 }
 

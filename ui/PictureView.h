@@ -114,7 +114,8 @@ private:
     Picture m_before;   // shown before the photo waited for, brought back if it cannot be read
     Waiting m_waiting;  // the photo asked for whose picture has not come yet
     bool m_showing_preview = false;
-    std::future<PixbufPtr> m_instructions;  // a copy of the instruction picture while it is being read
+    std::future<PixbufPtr> m_instructions;  // a copy of the instruction picture, ready once it is read
+    std::future<void> m_instructions_reading;  // the thread reading it, waited for when the view goes
     bool m_large_instructions_asked = false;
     bool m_proportional = true;
     bool m_stretch = true;
