@@ -265,6 +265,7 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
     if (m_drawn && m_drawn_from == m_shown.pixels && m_drawn_placed == placed && m_drawn_visible == visible)
         return m_drawn.get();
     m_drawn.reset();
+    m_drawn_pixmap.reset();
     m_drawn_from = m_shown.pixels;
     m_drawn_placed = placed;
     m_drawn_visible = visible;
@@ -291,6 +292,19 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
     const bool enlarged = source_size != placed;
     const PixbufPtr part =
         enlarged ? nullptr : adopt_pixbuf(gdk_pixbuf_new_subpixbuf(source, 0, 0, visible.width, visible.height));
+    if (part && m_shown.instructions && !gdk_pixbuf_get_has_alpha(pixels)) {
+        // The instruction picture comes up with the window. GDK converts the pixels for the display
+        // server as it sends them, through small pieces of shared memory made when it starts: far
+        // quicker than cairo on a first paint, when cairo's converted copy is all fresh memory, but a
+        // little slower than cairo once that memory is reused, photo after photo.
+        m_drawn_pixmap = Gdk::Pixmap::create(get_window(), visible.width, visible.height);
+        gdk_draw_pixbuf(m_drawn_pixmap->gobj(), nullptr, part.get(), 0, 0, 0, 0, visible.width, visible.height,
+                        GDK_RGB_DITHER_NONE, 0, 0);
+        cairo_t* cr = gdk_cairo_create(m_drawn_pixmap->gobj());
+        m_drawn.reset(cairo_surface_reference(cairo_get_target(cr)));
+        cairo_destroy(cr);
+        return m_drawn.get();
+    }
     m_drawn.reset(cairo_surface_create_similar(
         target, gdk_pixbuf_get_has_alpha(pixels) ? CAIRO_CONTENT_COLOR_ALPHA : CAIRO_CONTENT_COLOR, visible.width,
         visible.height));

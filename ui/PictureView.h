@@ -107,6 +107,7 @@ private:
     Picture m_shown;
     // m_shown's pixels as the view last drew them, kept by the display server for the next paint:
     // drawn from, at that placement, that much of it visible.
+    Glib::RefPtr<Gdk::Pixmap> m_drawn_pixmap;  // where m_drawn draws when GDK sent the pixels
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> m_drawn{nullptr, &cairo_surface_destroy};
     PixbufPtr m_drawn_from;
     Size m_drawn_placed;
@@ -114,7 +115,7 @@ private:
     Picture m_before;   // shown before the photo waited for, brought back if it cannot be read
     Waiting m_waiting;  // the photo asked for whose picture has not come yet
     bool m_showing_preview = false;
-    std::future<PixbufPtr> m_instructions;  // a copy of the instruction picture, ready once it is read
+    std::future<PixbufPtr> m_instructions;     // a copy of the instruction picture, ready once it is read
     std::future<void> m_instructions_reading;  // the thread reading it, waited for when the view goes
     bool m_large_instructions_asked = false;
     bool m_proportional = true;
