@@ -404,12 +404,19 @@ int first_paint(const std::string& which) {
         window.show();
         Gtk::Main::run(window);
     } else {
+        // An empty window, and the least a window showing any text needs: the font system started
+        // and one line of text laid out and drawn.
         Gtk::Window window;
         window.set_default_size(883, 590);
-        window.signal_expose_event().connect([&](GdkEventExpose*) {
-            print_and_exit();
-            return false;
-        });
+        Gtk::Label label("Prefix:");
+        if (which == "label") window.add(label);
+        window.show_all_children();
+        window.signal_expose_event().connect(
+            [&](GdkEventExpose*) {
+                print_and_exit();
+                return false;
+            },
+            true);
         window.show();
         Gtk::Main::run(window);
     }
@@ -419,7 +426,7 @@ int first_paint(const std::string& which) {
 void report_start_up(const std::string& self, int runs) {
     std::map<std::string, std::vector<double>> samples;
     for (int run = 0; run < runs; ++run) {
-        for (const std::string which : {"empty", "main"}) {
+        for (const std::string which : {"empty", "label", "main"}) {
             std::string out;
             int status = 0;
             const double start = bench::now_ms();
@@ -429,11 +436,14 @@ void report_start_up(const std::string& self, int runs) {
         }
     }
     const double empty = bench::figures(samples["empty"]).median;
+    const double label = bench::figures(samples["label"]).median;
     const double main = bench::figures(samples["main"]).median;
     std::printf("\nStart-up to first paint, median of %d fresh processes (ms), load average %.1f\n", runs,
                 load_average());
     std::printf("empty gtkmm window %.1f, main window %.1f, ratio %.2f  (target <= 1.2: %s)\n", empty, main,
                 main / empty, bench::verdict(main <= 1.2 * empty).c_str());
+    std::printf("gtkmm window with one label %.1f, ratio to the empty window %.2f, main window to it %.2f\n", label,
+                label / empty, main / label);
 }
 
 int run(int argc, char** argv) {
@@ -455,7 +465,7 @@ int run(int argc, char** argv) {
     g_free(exe);
     Gtk::Main kit(argc, argv);
 
-    if (wanted("start-up")) report_start_up(self, 9);
+    if (wanted("start-up")) report_start_up(self, 15);
     bench::TempDir folder;
     if (wanted("memory")) report_memory(self, folder);
     std::map<bench::PhotoKind, std::string> sources;
