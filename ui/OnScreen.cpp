@@ -18,4 +18,15 @@ void once_on_screen(Gtk::Widget& window, const sigc::slot<void>& then) {
         false);
 }
 
+void once_painted(Gtk::Widget& window, const sigc::slot<void>& then) {
+    auto painted = std::make_shared<sigc::connection>();
+    *painted = window.signal_expose_event().connect(
+        [painted, then](GdkEventExpose*) {
+            painted->disconnect();
+            Glib::signal_idle().connect_once(then);
+            return false;
+        },
+        true);
+}
+
 }  // namespace ui

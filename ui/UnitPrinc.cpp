@@ -60,7 +60,8 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
     set_title("DAX Rivororora de Fotos");
     set_default_size(kDesignWidth, kDesignHeight);
     set_position(Gtk::WIN_POS_CENTER);
-    set_icon_list(ui::program_icons());
+    // Read and handed to the display server once the window is painted, which need not wait for them.
+    ui::once_painted(*this, [this] { set_icon_list(ui::program_icons()); });
 
     build_menu();
     build_panel();

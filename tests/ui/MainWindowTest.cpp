@@ -196,6 +196,13 @@ TEST_F(MainWindowTest, TheWindowSnapsBackToItsInitialSize) {
     }
 }
 
+TEST_F(MainWindowTest, TheProgramIconsComeOnceTheWindowIsPainted) {
+    ASSERT_TRUE(run_until([&] { return window.get_icon_list().size() == 4; }));
+    std::vector<int> widths;
+    for (const auto& icon : window.get_icon_list()) widths.push_back(icon->get_width());
+    EXPECT_EQ(widths, (std::vector<int>{16, 32, 48, 128}));
+}
+
 TEST_F(MainWindowTest, APictureThatFailsShowsOpsWithTheFieldsFilled) {
     const std::string good = photo("good.png");
     const std::string broken = folder.write("broken.jpg", "not a picture");
