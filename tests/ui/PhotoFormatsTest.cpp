@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "tests/kit/DngWithJpegPreview.h"
 #include "PictureViewTest.h"
+#include "tests/kit/DngWithJpegPreview.h"
 #include "tests/kit/TempFolder.h"
 #include "ui/PhotoDecoder.h"
 
@@ -119,12 +119,23 @@ TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
 TEST(PhotoFormats, ARawWithoutAPictureSaysSoAndKeepsTheOneOnScreen) {
     TempFolder folder;
     const std::string shown = save(solid(40, 30, kGreen), folder / "shown.png", "png");
-    const std::string text_as_raw = folder.write("notes.NEF", "not a raw file at all");
     ViewWindow window;
     window.load_and_wait(shown);
-    const std::string message = message_of([&] { window.load_and_wait(text_as_raw); });
-    EXPECT_NE(message.find("notes.NEF\u201d holds no picture that can be shown"), std::string::npos) << message;
-    EXPECT_EQ(window.view.shown_path(), shown);
+    struct Case {
+        std::string name, content, why;
+    };
+    const Case cases[] = {
+        {"notes.NEF", "not a raw file at all", "the file is cut short or could not be read"},
+        {"noise.CR2", std::string(100000, '\x5a'), "it is not a kind of raw photo that can be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write(c.name, c.content);
+        const std::string message = message_of([&] { window.load_and_wait(path); });
+        EXPECT_NE(message.find(c.name + "\u201d holds no picture that can be shown: " + c.why), std::string::npos)
+            << message;
+        EXPECT_EQ(window.view.shown_path(), shown);
+    }
 }
 
 TEST(PhotoFormats, EmbeddedPreviewStandsInUprightWithTheWholePhotosSize) {
