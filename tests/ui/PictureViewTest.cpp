@@ -145,10 +145,7 @@ TEST(PictureView, DecodesAgainOnlyWhenTheViewGrowsPastWhatWasRead) {
     EXPECT_TRUE(near(window.pixel(648, 485), kBlue));
 
     // Natural size needs every pixel the view shows, unscaled.
-    window.view.set_proportional(false);
-    window.view.set_stretch(false);
-    window.view.wait_until_read();
-    window.repaint();
+    window.refit_and_wait(false, false);
     EXPECT_EQ(text(window.view.decoded_size()), "649x488");
 }
 
@@ -197,10 +194,7 @@ TEST(PictureView, KeepsOnlyWhatTheViewShowsOfALargePictureAtNaturalSize) {
         EXPECT_TRUE(near(window.pixel(995, 795), kYellow));
 
         // Fitted again, the part is never stretched over the view: the whole picture is read.
-        window.view.set_proportional(true);
-        window.view.set_stretch(true);
-        window.view.wait_until_read();
-        window.repaint();
+        window.refit_and_wait(true, true);
         EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
         EXPECT_TRUE(near(window.pixel(10, 10), kRed));
         EXPECT_TRUE(near(window.pixel(990, 740), kYellow));

@@ -92,6 +92,14 @@ public:
         repaint();
     }
 
+    // Sets the two options and returns once the view has drawn what it read for them.
+    void refit_and_wait(bool proportional, bool stretch) {
+        view.set_proportional(proportional);
+        view.set_stretch(stretch);
+        view.wait_until_read();
+        repaint();
+    }
+
     // The colour of the window's pixel as it is on screen, 0xRRGGBB.
     guint32 pixel(int x, int y) {
         GdkPixbuf* shot = gdk_pixbuf_get_from_drawable(nullptr, get_window()->gobj(), nullptr, x, y, 0, 0, 1, 1);
