@@ -215,7 +215,8 @@ void report_memory(const std::string& self, const bench::TempDir& folder) {
                                {"the panorama at natural size, twice", "natural", ".png", 2, {}, true},
                                {"10 JPEGs of 24 MP at natural size", "natural24", ".jpg", 10, {}, true},
                                {"4 progressive 24 MP JPEGs, natural", "progressive24", ".jpg", 4, {}, true},
-                               {"JPEG panorama at natural size, twice", "natural_jpeg", ".jpg", 2, {}, true}};
+                               {"JPEG panorama at natural size, twice", "natural_jpeg", ".jpg", 2, {}, true},
+                               {"4 progressive 24 MP JPEGs, fitted", "progressive24f", ".jpg", 4, {}}};
     for (unsigned seed = 0; seed < 3; ++seed) {
         cases[0].sources.push_back(folder / ("jpeg24_source_" + std::to_string(seed) + ".jpg"));
         bench::make_photo(cases[0].sources.back(), bench::PhotoKind::Jpeg24, 10 + seed);
@@ -232,6 +233,7 @@ void report_memory(const std::string& self, const bench::TempDir& folder) {
     bench::make_photo(cases[5].sources.back(), bench::PhotoKind::Progressive24, 30);
     cases[6].sources.push_back(folder / "panorama_source.jpg");
     bench::make_panorama(cases[6].sources.back(), 24000, 12000);
+    cases[7].sources = cases[5].sources;
 
     std::printf("\nPeak resident memory stepping through photos with >>, each painted whole, 150 ms on each (MiB)\n");
     std::printf("%-36s %8s %8s %16s\n", "photos", "before", "peak", "target <=100");

@@ -1,5 +1,6 @@
 // JPEG files as the picture view reads the part of one it shows at natural size, in every orientation:
-// whatever the bytes, the reader gives up or gives the part the view shows, never more.
+// whatever the bytes, the reader gives up or gives the part the view shows, never more; and what
+// libjpeg would hold while reading the file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file) return 0;
     const ui::Fit fit{{37, 23}, false, false};
     const std::optional<ui::DecodedPicture> part = ui::read_jpeg_top_left(file, orientation, fit, nullptr, 0);
+    std::rewind(file);
+    // What a progressive file holds while it is read is told from its header alone.
+    require(ui::progressive_jpeg_coefficient_bytes(file) >= 0);
     std::fclose(file);
     if (part) {
         require(part->pixels != nullptr && part->top_left_only);

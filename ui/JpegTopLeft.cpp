@@ -30,9 +30,32 @@ void jump_back_on_warning(j_common_ptr jpeg, int level) {
     if (level < 0) jump_back(jpeg);
 }
 
+// libjpeg asks this between rows while it reads, even in jpeg_start_decompress, which reads all of a
+// progressive file: a reading no longer wanted stops there, by the same jump back as an error.
+struct CancelCheck {
+    jpeg_progress_mgr manager;
+    GCancellable* cancellable;
+    bool cancelled;
+};
+
+void jump_back_if_cancelled(j_common_ptr jpeg) {
+    auto* check = reinterpret_cast<CancelCheck*>(jpeg->progress);
+    if (!g_cancellable_is_cancelled(check->cancellable)) return;
+    check->cancelled = true;
+    jump_back(jpeg);
+}
+
 // Everything libjpeg works on, made before it may jump back on an error, so that the jump passes no
 // object with a destructor.
 struct Part {
+    Part() {
+        jpeg.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = &jump_back;
+        errors.manager.emit_message = &jump_back_on_warning;
+    }
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
     jpeg_decompress_struct jpeg{};
     ErrorJump errors{};
     Size stored;  // the whole picture as stored in the file
@@ -40,9 +63,8 @@ struct Part {
     int left = 0;
     int top = 0;
     Size size;
-    GCancellable* cancellable = nullptr;
+    CancelCheck cancel_check{};
     GdkPixbuf* out = nullptr;  // the part as stored
-    bool cancelled = false;
 };
 
 // Makes the decompressor and reads the file's header. False when libjpeg found the file damaged or
@@ -61,11 +83,22 @@ bool read_header(Part& p, std::FILE* file) {
     return true;
 }
 
-// Decodes the rows of the part, and of their columns only those libjpeg needs to give the part's.
-// False when libjpeg found the file damaged.
-bool read_part(Part& p) {
-    // libjpeg reports a damaged file only by jumping back here; nothing with a destructor lives in between.
+// Whether the file's header, read, shows scans that each hold only part of the picture's data. False
+// when the header could not be read.
+bool has_multiple_scans(Part& p) {
+    // libjpeg reports a header not read by jumping back here; nothing with a destructor lives in between.
     if (setjmp(p.errors.back)) return false;  // NOLINT(cert-err52-cpp)
+    return jpeg_has_multiple_scans(&p.jpeg) != FALSE;
+}
+
+// Decodes the rows of the part, and of their columns only those libjpeg needs to give the part's.
+// False when libjpeg found the file damaged; true and cancel_check.cancelled when it was cancelled.
+bool read_part(Part& p) {
+    // libjpeg reports a damaged file or a cancelled reading only by jumping back here; nothing with a
+    // destructor lives in between.
+    if (setjmp(p.errors.back)) return p.cancel_check.cancelled;  // NOLINT(cert-err52-cpp)
+    p.cancel_check.manager.progress_monitor = &jump_back_if_cancelled;
+    p.jpeg.progress = &p.cancel_check.manager;
     jpeg_start_decompress(&p.jpeg);
     // The columns decoded start at a block boundary at or left of the part's.
     JDIMENSION first_column = JDIMENSION(p.left);
@@ -77,10 +110,7 @@ bool read_part(Part& p) {
                                                   p.jpeg.output_width * 3, kBatch);
     // The rows above the part are decoded no further than libjpeg needs to find where the part starts.
     for (int above = p.top; above > 0;) {
-        if (g_cancellable_is_cancelled(p.cancellable)) {
-            p.cancelled = true;
-            return true;
-        }
+        jump_back_if_cancelled(reinterpret_cast<j_common_ptr>(&p.jpeg));
         const JDIMENSION skipped = jpeg_skip_scanlines(&p.jpeg, JDIMENSION(std::min(above, 256)));
         if (skipped == 0) return false;
         above -= int(skipped);
@@ -88,10 +118,7 @@ bool read_part(Part& p) {
     guchar* pixels = gdk_pixbuf_get_pixels(p.out);
     const std::size_t stride = gdk_pixbuf_get_rowstride(p.out);
     for (int y = 0; y < p.size.height;) {
-        if (g_cancellable_is_cancelled(p.cancellable)) {
-            p.cancelled = true;
-            return true;
-        }
+        jump_back_if_cancelled(reinterpret_cast<j_common_ptr>(&p.jpeg));
         const JDIMENSION got = jpeg_read_scanlines(&p.jpeg, rows, std::min(kBatch, JDIMENSION(p.size.height - y)));
         if (got == 0) return false;
         for (JDIMENSION row = 0; row < got; ++row, ++y)
@@ -120,10 +147,7 @@ bool top_left_stored_at_bottom(int orientation) {
 std::optional<DecodedPicture> read_jpeg_top_left(std::FILE* file, int orientation, const Fit& fit,
                                                  GCancellable* cancellable, std::int64_t max_pixels) {
     Part p;
-    p.cancellable = cancellable;
-    p.jpeg.err = jpeg_std_error(&p.errors.manager);
-    p.errors.manager.error_exit = &jump_back;
-    p.errors.manager.emit_message = &jump_back_on_warning;
+    p.cancel_check.cancellable = cancellable;
     std::optional<DecodedPicture> result;
     if (read_header(p, file)) {
         const Size natural = upright(p.stored, orientation);
@@ -138,7 +162,7 @@ std::optional<DecodedPicture> read_jpeg_top_left(std::FILE* file, int orientatio
             p.top = top_left_stored_at_bottom(orientation) ? p.stored.height - p.size.height : 0;
             p.out = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, p.size.width, p.size.height);
             if (p.out && read_part(p)) {
-                if (p.cancelled) {
+                if (p.cancel_check.cancelled) {
                     result = DecodedPicture{};
                 } else {
                     // Short of memory for turning it, the gdk-pixbuf reader says so in its words.
@@ -162,6 +186,31 @@ std::optional<DecodedPicture> read_jpeg_top_left(const std::string& path, const 
         read_jpeg_top_left(file, read_metadata(path).orientation, fit, cancellable, max_pixels);
     std::fclose(file);
     return result;
+}
+
+std::int64_t progressive_jpeg_coefficient_bytes(std::FILE* file) {
+    Part p;
+    std::int64_t bytes = 0;
+    // The header ends at the first scan, by when libjpeg has worked out each colour's blocks; a CMYK
+    // file, left to the gdk-pixbuf reader, has them all the same.
+    read_header(p, file);
+    if (has_multiple_scans(p)) {
+        for (int c = 0; c < p.jpeg.num_components; ++c) {
+            const jpeg_component_info& colour = p.jpeg.comp_info[c];
+            bytes += std::int64_t{colour.width_in_blocks} * colour.height_in_blocks * std::int64_t{sizeof(JBLOCK)};
+        }
+    }
+    jpeg_destroy_decompress(&p.jpeg);
+    return bytes;
+}
+
+std::int64_t progressive_jpeg_coefficient_bytes(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return 0;
+    const std::int64_t bytes = progressive_jpeg_coefficient_bytes(file);
+    std::fclose(file);
+    return bytes;
 }
 
 }  // namespace ui

@@ -27,4 +27,10 @@ std::optional<DecodedPicture> read_jpeg_top_left(const std::string& path, const 
 std::optional<DecodedPicture> read_jpeg_top_left(std::FILE* file, int orientation, const Fit& fit,
                                                  GCancellable* cancellable, std::int64_t max_pixels);
 
+// What libjpeg holds besides the picture while it reads a progressive JPEG file: all its
+// coefficients, 128 bytes for each 8 × 8 block of each colour, whatever size it is read at. 0 for a
+// baseline file, which is read a few rows at a time, and for a file it cannot read.
+std::int64_t progressive_jpeg_coefficient_bytes(const std::string& path);
+std::int64_t progressive_jpeg_coefficient_bytes(std::FILE* file);
+
 }  // namespace ui

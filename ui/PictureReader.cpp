@@ -1,9 +1,11 @@
 #include "PictureReader.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "JpegTopLeft.h"
@@ -19,6 +21,11 @@ std::int64_t nanoseconds(const timespec& time) { return std::int64_t{time.tv_sec
 // when both cores are busy reading.
 void give_way_to_the_main_loop() { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5); }
 
+// libjpeg holds all of a progressive JPEG's coefficients while it reads it, whatever size it is read
+// at: 72 MB for a 24 MP photo, 144 MB without colour subsampling. Past this, such files are read one
+// at a time, so that the workers never hold two.
+constexpr std::int64_t kLargeCoefficientBytes = 32 << 20;
+
 }  // namespace
 
 std::optional<FileStamp> stamp_of(const std::string& path) {
@@ -27,9 +34,22 @@ std::optional<FileStamp> stamp_of(const std::string& path) {
     return FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
 }
 
+std::unique_lock<std::timed_mutex> Turns::wait(GCancellable* cancellable) {
+    std::unique_lock turn(m_turn, std::defer_lock);
+    while (!turn.try_lock_for(std::chrono::milliseconds(10)))
+        if (g_cancellable_is_cancelled(cancellable)) break;
+    return turn;
+}
+
 Decoders standard_decoders() {
+    static Turns large_progressive_jpegs;
     return {[](const std::string& path, const std::string& reader, const Fit& fit, GCancellable* cancellable,
                std::int64_t max_pixels) {
+                std::unique_lock<std::timed_mutex> turn;  // held until the reading ends
+                if (reader == "jpeg" && progressive_jpeg_coefficient_bytes(path) > kLargeCoefficientBytes) {
+                    turn = large_progressive_jpegs.wait(cancellable);
+                    if (!turn) return DecodedPicture{};
+                }
                 if (reader == "png") {
                     if (std::optional<DecodedPicture> reduced = read_png_reduced(path, fit, cancellable, max_pixels))
                         return *std::move(reduced);
@@ -43,7 +63,14 @@ Decoders standard_decoders() {
             [](const std::string& path, const std::string& reader) { return read_embedded_preview(path, reader); }};
 }
 
-PictureReader::PictureReader(std::function<void()> notify) : m_notify(std::move(notify)) {}
+PictureReader::PictureReader(std::function<void()> notify) : m_notify(std::move(notify)) {
+    // Decoding takes and frees blocks of many megabytes. Left to itself, glibc raises the size it maps
+    // fresh from the system to the largest block freed, up to 32 MB, and serves such blocks from each
+    // thread's own heap, where freed they stay resident: 20 MB more at the peak of progressive JPEGs.
+    // Blocks past 4 MB are always mapped, and so handed back the moment they are freed.
+    static const bool blocks_mapped = ::mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1;
+    (void)blocks_mapped;
+}
 
 PictureReader::~PictureReader() {
     {

@@ -46,8 +46,20 @@ struct Decoders {
     std::function<DecodedPicture(const std::string& path, const std::string& reader)> preview;
 };
 
-// The program's own: PNGs reduced row by row as they are read, everything else by the photo decoder.
+// The program's own: PNGs reduced row by row as they are read, JPEGs at natural size read in part,
+// everything else by the photo decoder. Large progressive JPEGs are read one at a time.
 Decoders standard_decoders();
+
+// Work that must not run side by side with its like takes turns, in no set order.
+class Turns {
+public:
+    // Waits for the turn, held until the returned lock goes; a lock not held when `cancellable` was
+    // cancelled before the turn came.
+    std::unique_lock<std::timed_mutex> wait(GCancellable* cancellable);
+
+private:
+    std::timed_mutex m_turn;
+};
 
 class PictureReader {
 public:

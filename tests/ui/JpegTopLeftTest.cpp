@@ -128,3 +128,28 @@ TEST(JpegTopLeft, LeavesToTheNormalReaderWhatItCannotDoBetter) {
     EXPECT_FALSE(ui::read_jpeg_top_left(photo, kNaturalSize, cancelled, 0)->pixels);
     g_object_unref(cancelled);
 }
+
+TEST(JpegTopLeft, TellsWhatAProgressiveJpegHoldsWhileItIsRead) {
+    TempFolder folder;
+    const std::string baseline = save_jpeg_with_orientation(corners_and_stripes(301, 203), folder / "baseline.jpg", 1);
+    run({"convert", baseline, "-interlace", "JPEG", "-sampling-factor", "1x1", folder / "progressive.jpg"});
+    run({"convert", baseline, "-interlace", "JPEG", "-sampling-factor", "2x2", folder / "subsampled.jpg"});
+    // 38 × 26 blocks of 8 × 8 pixels, of 64 coefficients of 2 bytes, for each colour; the colours
+    // subsampled 2 × 2 have 19 × 13.
+    struct Case {
+        const char* what;
+        std::string path;
+        std::int64_t bytes;
+    };
+    const Case cases[] = {
+        {"progressive", folder / "progressive.jpg", 38 * 26 * 3 * 128},
+        {"progressive, colour subsampled", folder / "subsampled.jpg", (38 * 26 + 2 * 19 * 13) * 128},
+        {"baseline", baseline, 0},
+        {"a PNG", save(solid(301, 203, kRed), folder / "png.jpg", "png"), 0},
+        {"missing", folder / "missing.jpg", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::progressive_jpeg_coefficient_bytes(c.path), c.bytes);
+    }
+}

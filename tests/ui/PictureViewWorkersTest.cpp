@@ -1,11 +1,13 @@
 // Pictures are read by worker threads: what the view shows while a photo is being read, and that a
 // picture coming late for a photo no longer wanted never reaches the screen.
+#include <future>
 #include <memory>
 
 #include "HeldDecoder.h"
 #include "tests/kit/MainLoop.h"
 #include "PictureViewTest.h"
 #include "tests/kit/TempFolder.h"
+#include "ui/PictureReader.h"
 
 using namespace picture_test;
 
@@ -104,4 +106,20 @@ TEST(PictureViewWorkers, AGrownViewScalesUpWhatItHasUntilTheLargerPictureIsRead)
     held->release(photo);
     window.view.wait_until_read();
     EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
+}
+
+TEST(PictureViewWorkers, LargeReadingsTakeTurnsAndAReadingCancelledWhileWaitingGivesUp) {
+    ui::Turns turns;
+    std::unique_lock first = turns.wait(nullptr);
+    ASSERT_TRUE(first);
+    // While the first holds the turn, a second waits until it is cancelled, and then goes without.
+    GCancellable* cancel = g_cancellable_new();
+    auto second = std::async(std::launch::async, [&] { return turns.wait(cancel).owns_lock(); });
+    g_cancellable_cancel(cancel);
+    EXPECT_FALSE(second.get());
+    g_object_unref(cancel);
+    // Once the first is done, the next one's turn comes.
+    auto third = std::async(std::launch::async, [&] { return turns.wait(nullptr).owns_lock(); });
+    first.unlock();
+    EXPECT_TRUE(third.get());
 }
