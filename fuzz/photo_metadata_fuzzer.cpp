@@ -19,7 +19,7 @@ constexpr std::int64_t kLargestDeveloped = 1 << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const ui::PhotoMetadata metadata = ui::read_metadata(data, size, 1);
+    const ui::PhotoMetadata metadata = ui::read_metadata(data, size, {1, 1 << 30});
     require(metadata.orientation >= 1 && metadata.orientation <= 8);
     require(metadata.stored.width >= 0 && metadata.stored.height >= 0);
     require(metadata.preview.empty() || !metadata.preview_type.empty());

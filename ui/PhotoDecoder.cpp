@@ -339,7 +339,9 @@ DecodedPicture decode_picture(const std::string& path, const std::string& reader
 
 DecodedPicture read_embedded_preview(const std::string& path, const std::string& reader) {
     if (turns_itself(reader) || path.find('\0') != std::string::npos) return {};
-    const PhotoMetadata metadata = read_metadata(path, 100);
+    // One as large as the photo itself, as some RAW files carry and nothing smaller, would take about
+    // as long to read as the picture: then the view stays blank for the moment until it comes.
+    const PhotoMetadata metadata = read_metadata(path, {100, 1024});
     if (metadata.preview.empty()) return {};
     Owned<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_mime_type(metadata.preview_type.c_str(), nullptr));
     if (!loader) return {};

@@ -18,7 +18,7 @@ void set_up_exiv2_once() {
     });
 }
 
-PhotoMetadata read_from(Exiv2::Image& image, int preview_at_least) {
+PhotoMetadata read_from(Exiv2::Image& image, PreviewSize preview) {
     PhotoMetadata found;
     image.readMetadata();
     const Exiv2::ExifData& exif = image.exifData();
@@ -30,14 +30,16 @@ PhotoMetadata read_from(Exiv2::Image& image, int preview_at_least) {
     found.stored = {image.pixelWidth(), image.pixelHeight()};
     if (found.stored.width <= 0 || found.stored.height <= 0) found.stored = {};
 
-    if (preview_at_least > 0) {
+    if (preview.at_most > 0) {
         const Exiv2::PreviewManager previews(image);
         // Listed from the smallest to the largest.
         for (const Exiv2::PreviewProperties& properties : previews.getPreviewProperties()) {
-            if (std::max(properties.width_, properties.height_) < static_cast<uint32_t>(preview_at_least)) continue;
-            const Exiv2::PreviewImage preview = previews.getPreviewImage(properties);
-            found.preview.assign(preview.pData(), preview.pData() + preview.size());
-            found.preview_type = preview.mimeType();
+            const uint32_t longer_side = std::max(properties.width_, properties.height_);
+            if (longer_side < static_cast<uint32_t>(preview.at_least)) continue;
+            if (longer_side > static_cast<uint32_t>(preview.at_most)) break;
+            const Exiv2::PreviewImage image_of_it = previews.getPreviewImage(properties);
+            found.preview.assign(image_of_it.pData(), image_of_it.pData() + image_of_it.size());
+            found.preview_type = image_of_it.mimeType();
             break;
         }
     }
@@ -46,22 +48,22 @@ PhotoMetadata read_from(Exiv2::Image& image, int preview_at_least) {
 
 }  // namespace
 
-PhotoMetadata read_metadata(const std::string& path, int preview_at_least) {
+PhotoMetadata read_metadata(const std::string& path, PreviewSize preview) {
     set_up_exiv2_once();
     try {
         const auto image = Exiv2::ImageFactory::open(path);
-        return read_from(*image, preview_at_least);
+        return read_from(*image, preview);
     } catch (const std::exception&) {
         // Exiv2::AnyError and the standard library's own: no metadata, which is allowed.
         return {};
     }
 }
 
-PhotoMetadata read_metadata(const unsigned char* data, std::size_t size, int preview_at_least) {
+PhotoMetadata read_metadata(const unsigned char* data, std::size_t size, PreviewSize preview) {
     set_up_exiv2_once();
     try {
         const auto image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
-        return read_from(*image, preview_at_least);
+        return read_from(*image, preview);
     } catch (const std::exception&) {
         return {};
     }

@@ -150,4 +150,17 @@ TEST(PhotoFormats, EmbeddedPreviewStandsInUprightWithTheWholePhotosSize) {
     EXPECT_EQ(text(preview.natural), "400x800");
     EXPECT_FALSE(ui::read_embedded_preview(png, ui::reader_for(png)).pixels);
     EXPECT_FALSE(ui::read_embedded_preview(folder / "missing.jpg", "jpeg").pixels);
+
+
+    // A RAW whose only preview is as large as the photo would take as long to read as the picture.
+    for (const int longer_side : {1024, 1025}) {
+        SCOPED_TRACE(longer_side);
+        gchar* jpeg = nullptr;
+        gsize jpeg_size = 0;
+        halves(longer_side, 200, kGreen, kBlue)->save_to_buffer(jpeg, jpeg_size, "jpeg");
+        const std::string raw = folder / ("camera" + std::to_string(longer_side) + ".dng");
+        dng_test::write_dng(raw, std::string(jpeg, jpeg_size), longer_side, 200, 60, 30);
+        g_free(jpeg);
+        EXPECT_EQ(ui::read_embedded_preview(raw, "raw").pixels != nullptr, longer_side == 1024);
+    }
 }
