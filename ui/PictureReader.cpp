@@ -41,36 +41,42 @@ std::unique_lock<std::timed_mutex> Turns::wait(GCancellable* cancellable) {
     return turn;
 }
 
+namespace {
+
+// PNGs reduced row by row as they are read, JPEGs at natural size read in part, the rest by the photo decoder.
+DecodedPicture read_picture(const std::string& path, const std::string& reader, const Fit& fit,
+                            GCancellable* cancellable, std::int64_t max_pixels) {
+    if (reader == "png") {
+        if (std::optional<DecodedPicture> reduced = read_png_reduced(path, fit, cancellable, max_pixels))
+            return *std::move(reduced);
+    }
+    if (reader == "jpeg") {
+        if (std::optional<DecodedPicture> part = read_jpeg_top_left(path, fit, cancellable, max_pixels))
+            return *std::move(part);
+    }
+    return decode_picture(path, reader, fit, cancellable, max_pixels);
+}
+
+}  // namespace
+
 Decoders standard_decoders() {
     static Turns large_progressive_jpegs;
     return {[](const std::string& path, const std::string& reader, const Fit& fit, GCancellable* cancellable,
                std::int64_t max_pixels) {
-                std::unique_lock<std::timed_mutex> turn;  // held until the reading ends
-                if (reader == "jpeg" && progressive_jpeg_coefficient_bytes(path) > kLargeCoefficientBytes) {
-                    turn = large_progressive_jpegs.wait(cancellable);
-                    if (!turn) return DecodedPicture{};
-                }
-                if (reader == "png") {
-                    if (std::optional<DecodedPicture> reduced = read_png_reduced(path, fit, cancellable, max_pixels))
-                        return *std::move(reduced);
-                }
-                if (reader == "jpeg") {
-                    if (std::optional<DecodedPicture> part = read_jpeg_top_left(path, fit, cancellable, max_pixels))
-                        return *std::move(part);
-                }
-                return decode_picture(path, reader, fit, cancellable, max_pixels);
+                if (reader != "jpeg" || progressive_jpeg_coefficient_bytes(path) <= kLargeCoefficientBytes)
+                    return read_picture(path, reader, fit, cancellable, max_pixels);
+                const std::unique_lock turn = large_progressive_jpegs.wait(cancellable);
+                if (!turn) return DecodedPicture{};
+                DecodedPicture picture = read_picture(path, reader, fit, cancellable, max_pixels);
+                // glibc would keep what libjpeg freed in this thread's own heap, resident, tens of
+                // megabytes: it goes back to the system before the next one's turn comes.
+                ::malloc_trim(0);
+                return picture;
             },
             [](const std::string& path, const std::string& reader) { return read_embedded_preview(path, reader); }};
 }
 
-PictureReader::PictureReader(std::function<void()> notify) : m_notify(std::move(notify)) {
-    // Decoding takes and frees blocks of many megabytes. Left to itself, glibc raises the size it maps
-    // fresh from the system to the largest block freed, up to 32 MB, and serves such blocks from each
-    // thread's own heap, where freed they stay resident: 20 MB more at the peak of progressive JPEGs.
-    // Blocks past 4 MB are always mapped, and so handed back the moment they are freed.
-    static const bool blocks_mapped = ::mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1;
-    (void)blocks_mapped;
-}
+PictureReader::PictureReader(std::function<void()> notify) : m_notify(std::move(notify)) {}
 
 PictureReader::~PictureReader() {
     {
