@@ -195,6 +195,10 @@ Size jpeg_size(const std::vector<unsigned char>& jpeg) {
                             why.c_str()));
 }
 
+// A RAW photo's whole picture is the larger of the two: its preview when that is as large as the
+// half-size development, which then is never needed.
+bool covers_half_size(Size preview, Size half) { return preview.width >= half.width && preview.height >= half.height; }
+
 // A camera RAW: the largest embedded preview when it holds as many pixels as the view draws,
 // otherwise the raw data developed at half size.
 DecodedPicture decode_raw(const std::string& path, const Fit& fit, GCancellable* cancellable, std::int64_t max_pixels) {
@@ -207,10 +211,7 @@ DecodedPicture decode_raw(const std::string& path, const Fit& fit, GCancellable*
         const bool has_preview =
             preview.kind != RawPhoto::Preview::Kind::none && preview.size.width > 0 && preview.size.height > 0;
         const Size half = raw.half_size();
-        // The whole picture is the larger of the two: the preview when it is as large as the half-size
-        // development, which then is never needed.
-        const bool preview_is_largest =
-            has_preview && preview.size.width >= half.width && preview.size.height >= half.height;
+        const bool preview_is_largest = has_preview && covers_half_size(preview.size, half);
         const Size natural = upright(preview_is_largest ? preview.size : half, orientation);
         const Size wanted = decode_size(natural, fit.placed(natural));
         if (max_pixels > 0 && std::int64_t{wanted.width} * wanted.height > max_pixels) return {};
@@ -240,6 +241,45 @@ DecodedPicture decode_raw(const std::string& path, const Fit& fit, GCancellable*
         throw_no_raw_picture(path, error.what());
     } catch (const std::bad_alloc&) {
         throw_out_of_memory(path);
+    }
+}
+
+// A preview stands in for moments only: one larger than this would take about as long to read as
+// the picture itself.
+constexpr int kStandInLongestSide = 1024;
+
+// A RAW file's stand-in: its largest preview, as LibRaw finds it, when that is small. A large one is
+// what the picture itself is read from, and would come hardly sooner. (exiv2 copies every preview a
+// RAW file holds, several times, to list them: a hundred milliseconds beside the picture's reading.)
+DecodedPicture raw_stand_in(const std::string& path) {
+    try {
+        RawPhoto raw(path);
+        RawPhoto::Preview preview = raw.preview();
+        if (preview.kind == RawPhoto::Preview::Kind::jpeg && preview.size.width <= 0)
+            preview.size = jpeg_size(preview.bytes);
+        const int longer_side = std::max(preview.size.width, preview.size.height);
+        if (preview.kind == RawPhoto::Preview::Kind::none || preview.size.height <= 0 || longer_side < 100 ||
+            longer_side > kStandInLongestSide)
+            return {};
+        Owned<GdkPixbuf> stored;
+        if (preview.kind == RawPhoto::Preview::Kind::jpeg) {
+            Owned<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("jpeg", nullptr));
+            if (!loader || !gdk_pixbuf_loader_write(loader.get(), preview.bytes.data(), preview.bytes.size(), nullptr) ||
+                !gdk_pixbuf_loader_close(loader.get(), nullptr) || !gdk_pixbuf_loader_get_pixbuf(loader.get()))
+                return {};
+            stored.reset(GDK_PIXBUF(g_object_ref(gdk_pixbuf_loader_get_pixbuf(loader.get()))));
+        } else {
+            Owned<GdkPixbuf> rows(gdk_pixbuf_new_from_data(preview.bytes.data(), GDK_COLORSPACE_RGB, FALSE, 8,
+                                                           preview.size.width, preview.size.height,
+                                                           preview.size.width * 3, nullptr, nullptr));
+            stored.reset(gdk_pixbuf_copy(rows.get()));  // the bytes go with the RawPhoto
+        }
+        PixbufPtr pixels = adopt_pixbuf(turned_upright(stored.get(), raw.orientation()));
+        if (!pixels) return {};
+        const Size half = raw.half_size();
+        return {pixels, upright(covers_half_size(preview.size, half) ? preview.size : half, raw.orientation())};
+    } catch (const std::exception&) {
+        return {};  // the picture's own reading says what is wrong with the file
     }
 }
 
@@ -339,9 +379,8 @@ DecodedPicture decode_picture(const std::string& path, const std::string& reader
 
 DecodedPicture read_embedded_preview(const std::string& path, const std::string& reader) {
     if (turns_itself(reader) || path.find('\0') != std::string::npos) return {};
-    // One as large as the photo itself, as some RAW files carry and nothing smaller, would take about
-    // as long to read as the picture: then the view stays blank for the moment until it comes.
-    const PhotoMetadata metadata = read_metadata(path, {100, 1024});
+    if (reader == kRawReader) return raw_stand_in(path);
+    const PhotoMetadata metadata = read_metadata(path, {100, kStandInLongestSide});
     if (metadata.preview.empty()) return {};
     Owned<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_mime_type(metadata.preview_type.c_str(), nullptr));
     if (!loader) return {};

@@ -81,9 +81,9 @@ DecodedPicture decode_picture(const std::string& path, const std::string& reader
                               GCancellable* cancellable = nullptr, std::int64_t max_pixels = 0);
 
 // A small picture that can stand for the photo while it is being read: the preview the file carries
-// (a JPEG's Exif thumbnail, a RAW file's smallest preview of 100 to 1024 pixels), upright, with the
-// natural size of the whole photo when the file records it. No pixels when the file carries none.
-// Much cheaper than decode_picture; never throws. Safe to call from any thread.
+// (a JPEG's Exif thumbnail; a RAW file's preview when it is only 100 to 1024 pixels long), upright,
+// with the natural size of the whole photo when the file records it. No pixels when the file carries
+// none that small. Much cheaper than decode_picture; never throws. Safe to call from any thread.
 DecodedPicture read_embedded_preview(const std::string& path, const std::string& reader);
 
 }  // namespace ui
