@@ -26,23 +26,6 @@ void give_way_to_the_main_loop() { ::setpriority(PRIO_PROCESS, static_cast<id_t>
 // at a time, so that the workers never hold two.
 constexpr std::int64_t kLargeCoefficientBytes = 32 << 20;
 
-}  // namespace
-
-std::optional<FileStamp> stamp_of(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
-}
-
-std::unique_lock<std::timed_mutex> Turns::wait(GCancellable* cancellable) {
-    std::unique_lock turn(m_turn, std::defer_lock);
-    while (!turn.try_lock_for(std::chrono::milliseconds(10)))
-        if (g_cancellable_is_cancelled(cancellable)) break;
-    return turn;
-}
-
-namespace {
-
 // PNGs reduced row by row as they are read, JPEGs at natural size read in part, the rest by the photo decoder.
 DecodedPicture read_picture(const std::string& path, const std::string& reader, const Fit& fit,
                             GCancellable* cancellable, std::int64_t max_pixels) {
@@ -58,6 +41,19 @@ DecodedPicture read_picture(const std::string& path, const std::string& reader, 
 }
 
 }  // namespace
+
+std::optional<FileStamp> stamp_of(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
+std::unique_lock<std::timed_mutex> Turns::wait(GCancellable* cancellable) {
+    std::unique_lock turn(m_turn, std::defer_lock);
+    while (!turn.try_lock_for(std::chrono::milliseconds(10)))
+        if (g_cancellable_is_cancelled(cancellable)) break;
+    return turn;
+}
 
 Decoders standard_decoders() {
     static Turns large_progressive_jpegs;
