@@ -195,6 +195,12 @@ Size jpeg_size(const std::vector<unsigned char>& jpeg) {
                             why.c_str()));
 }
 
+// Rows of 8-bit red, green, blue as a picture that reads them where they lie: it must not outlive them.
+Owned<GdkPixbuf> rgb_rows(const std::vector<unsigned char>& rgb, Size size) {
+    return Owned<GdkPixbuf>(gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, size.width,
+                                                     size.height, size.width * 3, nullptr, nullptr));
+}
+
 // A RAW photo's whole picture is the larger of the two: its preview when that is as large as the
 // half-size development, which then is never needed.
 bool covers_half_size(Size preview, Size half) { return preview.width >= half.width && preview.height >= half.height; }
@@ -224,9 +230,7 @@ DecodedPicture decode_raw(const std::string& path, const Fit& fit, GCancellable*
                 return decode_stream(stream.get(), path, "jpeg", {fit, true, orientation, natural, {}, 0, false},
                                      cancellable);
             }
-            Owned<GdkPixbuf> pixels(gdk_pixbuf_new_from_data(preview.bytes.data(), GDK_COLORSPACE_RGB, FALSE, 8,
-                                                             preview.size.width, preview.size.height,
-                                                             preview.size.width * 3, nullptr, nullptr));
+            const Owned<GdkPixbuf> pixels = rgb_rows(preview.bytes, preview.size);
             return {finished(pixels.get(), orientation, wanted, path), natural};
         }
 
@@ -234,8 +238,7 @@ DecodedPicture decode_raw(const std::string& path, const Fit& fit, GCancellable*
             raw.develop_half_size([cancellable] { return g_cancellable_is_cancelled(cancellable) != FALSE; });
         if (rgb.empty()) return {};
         const Size developed = raw.half_size();
-        Owned<GdkPixbuf> pixels(gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, developed.width,
-                                                         developed.height, developed.width * 3, nullptr, nullptr));
+        const Owned<GdkPixbuf> pixels = rgb_rows(rgb, developed);
         return {finished(pixels.get(), orientation, wanted, path), natural};
     } catch (const RawError& error) {
         throw_no_raw_picture(path, error.what());
@@ -247,6 +250,17 @@ DecodedPicture decode_raw(const std::string& path, const Fit& fit, GCancellable*
 // A preview stands in for moments only: one larger than this would take about as long to read as
 // the picture itself.
 constexpr int kStandInLongestSide = 1024;
+
+// A small picture held in memory as a file of its own, read whole by the loader and turned upright;
+// null when it cannot be read.
+PixbufPtr read_upright(GdkPixbufLoader* loader, const std::vector<unsigned char>& file, int orientation) {
+    if (!loader || !gdk_pixbuf_loader_write(loader, file.data(), file.size(), nullptr) ||
+        !gdk_pixbuf_loader_close(loader, nullptr))
+        return {};
+    GdkPixbuf* read = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (!read) return {};
+    return adopt_pixbuf(turned_upright(read, orientation));
+}
 
 // A RAW file's stand-in: its largest preview, as LibRaw finds it, when that is small. A large one is
 // what the picture itself is read from, and would come hardly sooner. (exiv2 copies every preview a
@@ -261,20 +275,14 @@ DecodedPicture raw_stand_in(const std::string& path) {
         if (preview.kind == RawPhoto::Preview::Kind::none || preview.size.height <= 0 || longer_side < 100 ||
             longer_side > kStandInLongestSide)
             return {};
-        Owned<GdkPixbuf> stored;
+        PixbufPtr pixels;
         if (preview.kind == RawPhoto::Preview::Kind::jpeg) {
-            Owned<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("jpeg", nullptr));
-            if (!loader || !gdk_pixbuf_loader_write(loader.get(), preview.bytes.data(), preview.bytes.size(), nullptr) ||
-                !gdk_pixbuf_loader_close(loader.get(), nullptr) || !gdk_pixbuf_loader_get_pixbuf(loader.get()))
-                return {};
-            stored.reset(GDK_PIXBUF(g_object_ref(gdk_pixbuf_loader_get_pixbuf(loader.get()))));
+            const Owned<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("jpeg", nullptr));
+            pixels = read_upright(loader.get(), preview.bytes, raw.orientation());
         } else {
-            Owned<GdkPixbuf> rows(gdk_pixbuf_new_from_data(preview.bytes.data(), GDK_COLORSPACE_RGB, FALSE, 8,
-                                                           preview.size.width, preview.size.height,
-                                                           preview.size.width * 3, nullptr, nullptr));
-            stored.reset(gdk_pixbuf_copy(rows.get()));  // the bytes go with the RawPhoto
+            const Owned<GdkPixbuf> stored(gdk_pixbuf_copy(rgb_rows(preview.bytes, preview.size).get()));
+            pixels = adopt_pixbuf(turned_upright(stored.get(), raw.orientation()));
         }
-        PixbufPtr pixels = adopt_pixbuf(turned_upright(stored.get(), raw.orientation()));
         if (!pixels) return {};
         const Size half = raw.half_size();
         return {pixels, upright(covers_half_size(preview.size, half) ? preview.size : half, raw.orientation())};
@@ -382,15 +390,10 @@ DecodedPicture read_embedded_preview(const std::string& path, const std::string&
     if (reader == kRawReader) return raw_stand_in(path);
     const PhotoMetadata metadata = read_metadata(path, {100, kStandInLongestSide});
     if (metadata.preview.empty()) return {};
-    Owned<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_mime_type(metadata.preview_type.c_str(), nullptr));
-    if (!loader) return {};
-    const bool written =
-        gdk_pixbuf_loader_write(loader.get(), metadata.preview.data(), metadata.preview.size(), nullptr) != FALSE;
-    if (!written || !gdk_pixbuf_loader_close(loader.get(), nullptr)) return {};
-    GdkPixbuf* read = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (!read) return {};
+    const Owned<GdkPixbufLoader> loader(
+        gdk_pixbuf_loader_new_with_mime_type(metadata.preview_type.c_str(), nullptr));
     const int orientation = metadata.orientation;
-    PixbufPtr pixels = adopt_pixbuf(turned_upright(read, orientation));
+    PixbufPtr pixels = read_upright(loader.get(), metadata.preview, orientation);
     if (!pixels) return {};
     const Size natural = metadata.stored.width > 0 ? upright(metadata.stored, orientation) : size_of(pixels);
     return {pixels, natural};
