@@ -10,6 +10,7 @@
 #include "core/Renamer.h"
 #include "ui/CommandLinePaths.h"
 #include "ui/FailureReport.h"
+#include "ui/FontSystem.h"
 #include "ui/UnitPrinc.h"
 #include "ui/UnitSobre.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     if (line.exit_status) return *line.exit_status;
 
     g_set_application_name(core::NomeDoPrograma.c_str());
+    ui::start_font_system();
     Gtk::Main kit(argc, argv);
 
     // Every rename is announced in the journal before it is made, and the folder flushed after it.

@@ -19,6 +19,7 @@
 
 #include "BenchSupport.h"
 #include "core/PosixFileSystem.h"
+#include "ui/FontSystem.h"
 #include "ui/PictureReader.h"
 #include "ui/UnitPrinc.h"
 #include "ui/UnitSobre.h"
@@ -388,6 +389,8 @@ void report_fast_typist(const std::string& source, const bench::TempDir& folder)
 
 // In a fresh process: builds the window, shows it and prints the steady clock at its first paint.
 int first_paint(const std::string& which) {
+    // The main window starts as the program does; the plain windows as any gtkmm program.
+    if (which == "main") ui::start_font_system();
     Gtk::Main kit(nullptr, nullptr);
     auto print_and_exit = [] {
         std::printf("%.3f\n", bench::now_ms());

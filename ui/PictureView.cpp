@@ -8,16 +8,22 @@
 
 #include "DisplayText.h"
 #include "Resources.h"
+#include "XrgbPixmap.h"
 #include "core/Translate.h"
 
 namespace ui {
 
 namespace {
 
-// The instruction picture, and a copy of it drawn at the view's size when the window opens.
+// The instruction picture, and a copy of it at the view's size when the window opens, built in as
+// raw pixels: as 8-bit RGB rows for the view, and as 32-bit xRGB for the display server.
 const char* const kInstructions = "instructions.png";
-const char* const kInstructionsAtViewSize = "instructions-649.png";
+const char* const kInstructionsCopyRgb = "instructions-649.rgb";
+const char* const kInstructionsCopyXrgb = "instructions-649.xrgb";
 constexpr Size kInstructionsSize{1680, 1260};
+constexpr Size kInstructionsCopySize{649, 486};
+constexpr int kInstructionsCopyRgbStride = (kInstructionsCopySize.width * 3 + 3) / 4 * 4;
+constexpr int kInstructionsCopyXrgbStride = kInstructionsCopySize.width * 4;
 // What a screen reader says of the instruction picture: what the picture shows.
 const char* const kInstructionsDescription = core::tr_mark(
     "How to use: 1. Add images from the List menu. 2. Select the first image, type the new name and press "
@@ -25,9 +31,33 @@ const char* const kInstructionsDescription = core::tr_mark(
     "done. The same name can be typed for as many images as you want: numbers are added to the end of the "
     "name. Set a prefix and a suffix so that you need not type them every time.");
 
+// A built-in picture's raw pixels where the program keeps them; null when missing or not of that size.
+Glib::RefPtr<const Glib::Bytes> raw_pixels(const char* name, int stride, int height) {
+    try {
+        Glib::RefPtr<const Glib::Bytes> bytes = resource_bytes(name);
+        if (bytes && bytes->get_size() == gsize(stride) * height) return bytes;
+    } catch (const Glib::Error&) {
+        // Built into the program, it cannot be missing; a view left blank is the worst case.
+    }
+    return {};
+}
+
 }  // namespace
 
-PictureView::PictureView() : m_reader([this] { m_arrived.emit(); }) {
+PictureView::PictureView()
+    : m_instructions_copy_xrgb(
+          raw_pixels(kInstructionsCopyXrgb, kInstructionsCopyXrgbStride, kInstructionsCopySize.height)),
+      m_reader([this] { m_arrived.emit(); }) {
+    // Wrapped where it lies, and only ever read: the window opens with it without decoding anything.
+    // (A picture made from bytes would be copied whole by the first look at its pixels.)
+    if (auto rgb = raw_pixels(kInstructionsCopyRgb, kInstructionsCopyRgbStride, kInstructionsCopySize.height)) {
+        gsize size = 0;
+        m_instructions_copy = adopt_pixbuf(gdk_pixbuf_new_from_data(
+            static_cast<const guchar*>(rgb->get_data(size)), GDK_COLORSPACE_RGB, false, 8, kInstructionsCopySize.width,
+            kInstructionsCopySize.height, kInstructionsCopyRgbStride,
+            [](guchar*, gpointer bytes) { g_bytes_unref(static_cast<GBytes*>(bytes)); },
+            g_bytes_ref(const_cast<GBytes*>(rgb->gobj()))));
+    }
     m_arrived.connect(sigc::mem_fun(*this, &PictureView::take_what_arrived));
     get_accessible()->set_name(core::tr("Photo"));
     show_instructions();
@@ -174,26 +204,25 @@ void PictureView::clear() {
 void PictureView::show_instructions() {
     m_waiting = {};
     m_before = {};
-    show({nullptr, kInstructionsSize, "", "", true});
-    ask_reader();
-    // The window opens with the copy drawn at the view's size: reading the large picture would take
-    // about as long as building the rest of the main window. The large one is read only when the view
-    // grows past it.
+    // The window opens with the copy at the view's size: reading the large picture would take about
+    // as long as building the rest of the main window. The large one is read only when the view grows
+    // past the copy.
     m_large_instructions_asked = false;
-    read_instructions(kInstructionsAtViewSize);
+    show({m_instructions_copy, kInstructionsSize, "", "", true});
+    ask_reader();
 }
 
-void PictureView::read_instructions(const char* name) {
+void PictureView::read_large_instructions() {
     // Read beside the main loop, in a thread of its own. The gtkmm wrapper made there is handed over
     // whole, never used by two threads at once. The main loop is told only once the picture is there
     // to take: told before, it would find nothing and never look again.
     if (m_instructions_reading.valid()) m_instructions_reading.wait();
     std::promise<PixbufPtr> read;
     m_instructions = read.get_future();
-    m_instructions_reading = std::async(std::launch::async, [this, name, read = std::move(read)]() mutable {
+    m_instructions_reading = std::async(std::launch::async, [this, read = std::move(read)]() mutable {
         PixbufPtr pixels;
         try {
-            const Glib::RefPtr<Gdk::Pixbuf> picture = load_resource_pixbuf(name);
+            const Glib::RefPtr<Gdk::Pixbuf> picture = load_resource_pixbuf(kInstructions);
             pixels = adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(picture->gobj())));
         } catch (const Glib::Error&) {
             // Built into the program, it cannot be missing; a view left blank is the worst case.
@@ -292,14 +321,8 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
     const bool enlarged = source_size != placed;
     const PixbufPtr part =
         enlarged ? nullptr : adopt_pixbuf(gdk_pixbuf_new_subpixbuf(source, 0, 0, visible.width, visible.height));
-    if (part && m_shown.instructions && !gdk_pixbuf_get_has_alpha(pixels)) {
-        // The instruction picture comes up with the window. GDK converts the pixels for the display
-        // server as it sends them, through small pieces of shared memory made when it starts: far
-        // quicker than cairo on a first paint, when cairo's converted copy is all fresh memory, but a
-        // little slower than cairo once that memory is reused, photo after photo.
-        m_drawn_pixmap = Gdk::Pixmap::create(get_window(), visible.width, visible.height);
-        gdk_draw_pixbuf(m_drawn_pixmap->gobj(), nullptr, part.get(), 0, 0, 0, 0, visible.width, visible.height,
-                        GDK_RGB_DITHER_NONE, 0, 0);
+    if (part && m_shown.instructions) m_drawn_pixmap = instructions_pixmap(source, part.get(), visible);
+    if (m_drawn_pixmap) {
         cairo_t* cr = gdk_cairo_create(m_drawn_pixmap->gobj());
         m_drawn.reset(cairo_surface_reference(cairo_get_target(cr)));
         cairo_destroy(cr);
@@ -326,6 +349,24 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
     return m_drawn.get();
 }
 
+Glib::RefPtr<Gdk::Pixmap> PictureView::instructions_pixmap(GdkPixbuf* source, GdkPixbuf* part, Size visible) {
+    // The instruction picture comes up with the window. The copy it opens with goes to the display
+    // server as it is built in, already in the server's format: nothing is converted or copied.
+    if (source == m_instructions_copy.get() && m_instructions_copy_xrgb) {
+        gsize size = 0;
+        const void* xrgb = m_instructions_copy_xrgb->get_data(size);
+        if (auto pixmap = pixmap_from_xrgb(get_window(), xrgb, kInstructionsCopyXrgbStride, visible)) return pixmap;
+    }
+    // Otherwise GDK converts the pixels as it sends them, through small pieces of shared memory made
+    // when it starts: far quicker than cairo on a first paint, when cairo's converted copy is all
+    // fresh memory, but a little slower than cairo once that memory is reused, photo after photo.
+    if (gdk_pixbuf_get_has_alpha(part)) return {};
+    auto pixmap = Gdk::Pixmap::create(get_window(), visible.width, visible.height);
+    gdk_draw_pixbuf(pixmap->gobj(), nullptr, part, 0, 0, 0, 0, visible.width, visible.height, GDK_RGB_DITHER_NONE, 0,
+                    0);
+    return pixmap;
+}
+
 bool PictureView::on_expose_event(GdkEventExpose* event) {
     settle_instructions(false);
     draw(event->area);
@@ -340,7 +381,7 @@ void PictureView::draw(const GdkRectangle& area) {
     if (placed.width <= 0 || placed.height <= 0) return;
     if (m_shown.instructions && too_small(m_shown) && !m_large_instructions_asked) {
         m_large_instructions_asked = true;
-        read_instructions(kInstructions);
+        read_large_instructions();
     }
     // The rest of the view keeps the window background, painted by the double-buffered expose.
     const Size visible{std::min(placed.width, fit.view.width), std::min(placed.height, fit.view.height)};

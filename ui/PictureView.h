@@ -99,10 +99,14 @@ private:
     void ask_reader();
     bool send_orders();
     bool too_small(const Picture& picture) const;
-    void read_instructions(const char* name);
+    void read_large_instructions();
     void settle_instructions(bool wait);
     cairo_surface_t* drawn_for(cairo_surface_t* target, Size placed, Size visible);
+    Glib::RefPtr<Gdk::Pixmap> instructions_pixmap(GdkPixbuf* source, GdkPixbuf* part, Size visible);
 
+    // The instruction picture at the view's first size, as the view keeps it and as the display does.
+    Glib::RefPtr<const Glib::Bytes> m_instructions_copy_xrgb;
+    PixbufPtr m_instructions_copy;
     Glib::Dispatcher m_arrived;  // workers tell the main loop that something was read
     Picture m_shown;
     // m_shown's pixels as the view last drew them, kept by the display server for the next paint:
@@ -115,7 +119,7 @@ private:
     Picture m_before;   // shown before the photo waited for, brought back if it cannot be read
     Waiting m_waiting;  // the photo asked for whose picture has not come yet
     bool m_showing_preview = false;
-    std::future<PixbufPtr> m_instructions;     // a copy of the instruction picture, ready once it is read
+    std::future<PixbufPtr> m_instructions;     // the large instruction picture, ready once it is read
     std::future<void> m_instructions_reading;  // the thread reading it, waited for when the view goes
     bool m_large_instructions_asked = false;
     bool m_proportional = true;

@@ -21,6 +21,10 @@ Glib::RefPtr<Gdk::Pixbuf> load_resource_pixbuf(const std::string& name, int widt
     return Gdk::Pixbuf::create_from_stream(stream);
 }
 
+Glib::RefPtr<const Glib::Bytes> resource_bytes(const std::string& name) {
+    return Gio::Resource::lookup_data_global(resource_folder + name);
+}
+
 std::vector<Glib::RefPtr<Gdk::Pixbuf>> program_icons() {
     const int sizes[] = {16, 32, 48, 128};
     std::vector<Glib::RefPtr<Gdk::Pixbuf>> icons;

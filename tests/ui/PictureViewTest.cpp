@@ -201,6 +201,23 @@ TEST(PictureView, KeepsOnlyWhatTheViewShowsOfALargePictureAtNaturalSize) {
     }
 }
 
+// The copy the window opens with goes to the display server as it is built in: on screen it is the
+// picture itself, every pixel, the colours in their places.
+TEST(PictureView, InstructionPictureIsOnScreenAsItsPng) {
+    ViewWindow window;
+    const auto png = Gdk::Pixbuf::create_from_file(DAX_RESOURCES_DIR "/instructions-649.png");
+    GdkPixbuf* shot = gdk_pixbuf_get_from_drawable(nullptr, window.get_window()->gobj(), nullptr, 0, 0, 0, 0, 649, 486);
+    ASSERT_TRUE(shot);
+    int differing = 0;
+    for (int y = 0; y < 486; ++y) {
+        const guint8* on_screen = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot);
+        const guint8* in_png = png->get_pixels() + y * png->get_rowstride();
+        for (int x = 0; x < 649 * 3; ++x) differing += on_screen[x] != in_png[x];
+    }
+    g_object_unref(shot);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(PictureView, InstructionPictureReadsItsLargeCopyOnlyWhenTheViewGrows) {
     ViewWindow window;
     EXPECT_EQ(text(window.view.picture_size()), "1680x1260");
