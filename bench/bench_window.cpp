@@ -387,56 +387,39 @@ void report_fast_typist(const std::string& source, const bench::TempDir& folder)
                 bench::verdict(f.median <= 16 && f.p95 <= 33).c_str());
 }
 
-// In a fresh process: builds the window, shows it and prints the steady clock at its first paint.
-int first_paint(const std::string& which) {
-    // The main window starts as the program does; the plain windows as any gtkmm program.
-    if (which == "main") ui::start_font_system();
+// In a fresh process: builds the main window as the program does, shows it and prints the steady
+// clock at the first paint that drew the instruction picture, not the background before it came.
+int first_paint() {
+    ui::start_font_system();
     Gtk::Main kit(nullptr, nullptr);
-    auto print_and_exit = [] {
+    core::PosixFileSystem file_system;
+    TfrmDaxRenomeia window(file_system);
+    TFormSobre about;
+    window.use_about_window(about);
+    window.img.signal_painted().connect([&] {
+        if (!window.img.has_picture()) return;
         std::printf("%.3f\n", bench::now_ms());
         std::fflush(stdout);
         std::_Exit(0);
-    };
-    if (which == "main") {
-        core::PosixFileSystem file_system;
-        TfrmDaxRenomeia window(file_system);
-        TFormSobre about;
-        window.use_about_window(about);
-        // The first paint that drew the instruction picture, not the background before it came.
-        window.img.signal_painted().connect([&] {
-            if (window.img.has_picture()) print_and_exit();
-        });
-        window.show();
-        Gtk::Main::run(window);
-    } else {
-        // An empty window, and the least a window showing any text needs: the font system started
-        // and one line of text laid out and drawn.
-        Gtk::Window window;
-        window.set_default_size(883, 590);
-        Gtk::Label label("Prefix:");
-        if (which == "label") window.add(label);
-        window.show_all_children();
-        window.signal_expose_event().connect(
-            [&](GdkEventExpose*) {
-                print_and_exit();
-                return false;
-            },
-            true);
-        window.show();
-        Gtk::Main::run(window);
-    }
+    });
+    window.show();
+    Gtk::Main::run(window);
     return 1;
 }
 
 void report_start_up(const std::string& self, int runs) {
+    // The plain windows are a program of their own, built beside this one, that links gtkmm alone.
+    const std::string plain_window = Glib::build_filename(Glib::path_get_dirname(self), "plain_window");
     std::map<std::string, std::vector<double>> samples;
     for (int run = 0; run < runs; ++run) {
         for (const std::string which : {"empty", "label", "main"}) {
+            const std::vector<std::string> command =
+                which == "main" ? std::vector<std::string>{self, "--first-paint"}
+                                : std::vector<std::string>{plain_window, which};
             std::string out;
             int status = 0;
             const double start = bench::now_ms();
-            Glib::spawn_sync("", std::vector<std::string>{self, "--first-paint", which}, Glib::SpawnFlags(0), {}, &out,
-                             nullptr, &status);
+            Glib::spawn_sync("", command, Glib::SpawnFlags(0), {}, &out, nullptr, &status);
             samples[which].push_back(std::stod(out) - start);
         }
     }
@@ -452,7 +435,7 @@ void report_start_up(const std::string& self, int runs) {
 }
 
 int run(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--first-paint") == 0) return first_paint(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "--first-paint") == 0) return first_paint();
     if (argc == 7 && std::strcmp(argv[1], "--browse") == 0)
         return browse(argv[2], argv[3], argv[4], std::atoi(argv[5]), 150, std::strcmp(argv[6], "natural") == 0);
     // --part start-up|memory|typing|typist|enter runs one measure only.
