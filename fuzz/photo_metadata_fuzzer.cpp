@@ -3,6 +3,7 @@
 // the bytes, the results stay within what the decoder counts on.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "ui/PhotoMetadata.h"
 #include "ui/RawPhoto.h"
@@ -25,15 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(metadata.preview.empty() || !metadata.preview_type.empty());
 
     try {
-        ui::RawPhoto raw(data, size);
-        require(raw.orientation() >= 1 && raw.orientation() <= 8);
-        const ui::RawPhoto::Preview preview = raw.preview();
+        const std::unique_ptr<ui::RawPhoto> raw = ui::open_raw_photo(data, size);
+        require(raw->orientation() >= 1 && raw->orientation() <= 8);
+        const ui::RawPhoto::Preview preview = raw->preview();
         if (preview.kind == ui::RawPhoto::Preview::Kind::rgb)
             require(preview.bytes.size() == std::size_t(preview.size.width) * preview.size.height * 3);
-        const ui::Size half = raw.half_size();
+        const ui::Size half = raw->half_size();
         if (half.width > 0 && half.height > 0 && std::int64_t{half.width} * half.height <= kLargestDeveloped) {
-            const std::vector<unsigned char> rgb = raw.develop_half_size([] { return false; });
-            const ui::Size developed = raw.half_size();
+            const std::vector<unsigned char> rgb = raw->develop_half_size([] { return false; });
+            const ui::Size developed = raw->half_size();
             require(rgb.size() == std::size_t(developed.width) * developed.height * 3);
         }
     } catch (const ui::RawError&) {

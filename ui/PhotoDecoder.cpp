@@ -209,14 +209,14 @@ bool covers_half_size(Size preview, Size half) { return preview.width >= half.wi
 // otherwise the raw data developed at half size.
 DecodedPicture decode_raw(const std::string& path, const Fit& fit, GCancellable* cancellable, std::int64_t max_pixels) {
     try {
-        RawPhoto raw(path);
-        const int orientation = raw.orientation();
-        RawPhoto::Preview preview = raw.preview();
+        const std::unique_ptr<RawPhoto> raw = open_raw_photo(path);
+        const int orientation = raw->orientation();
+        RawPhoto::Preview preview = raw->preview();
         if (preview.kind == RawPhoto::Preview::Kind::jpeg && preview.size.width <= 0)
             preview.size = jpeg_size(preview.bytes);
         const bool has_preview =
             preview.kind != RawPhoto::Preview::Kind::none && preview.size.width > 0 && preview.size.height > 0;
-        const Size half = raw.half_size();
+        const Size half = raw->half_size();
         const bool preview_is_largest = has_preview && covers_half_size(preview.size, half);
         const Size natural = upright(preview_is_largest ? preview.size : half, orientation);
         const Size wanted = decode_size(natural, fit.placed(natural));
@@ -235,9 +235,9 @@ DecodedPicture decode_raw(const std::string& path, const Fit& fit, GCancellable*
         }
 
         std::vector<unsigned char> rgb =
-            raw.develop_half_size([cancellable] { return g_cancellable_is_cancelled(cancellable) != FALSE; });
+            raw->develop_half_size([cancellable] { return g_cancellable_is_cancelled(cancellable) != FALSE; });
         if (rgb.empty()) return {};
-        const Size developed = raw.half_size();
+        const Size developed = raw->half_size();
         const Owned<GdkPixbuf> pixels = rgb_rows(rgb, developed);
         return {finished(pixels.get(), orientation, wanted, path), natural};
     } catch (const RawError& error) {
@@ -267,8 +267,8 @@ PixbufPtr read_upright(GdkPixbufLoader* loader, const std::vector<unsigned char>
 // RAW file holds, several times, to list them: a hundred milliseconds beside the picture's reading.)
 DecodedPicture raw_stand_in(const std::string& path) {
     try {
-        RawPhoto raw(path);
-        RawPhoto::Preview preview = raw.preview();
+        const std::unique_ptr<RawPhoto> raw = open_raw_photo(path);
+        RawPhoto::Preview preview = raw->preview();
         if (preview.kind == RawPhoto::Preview::Kind::jpeg && preview.size.width <= 0)
             preview.size = jpeg_size(preview.bytes);
         const int longer_side = std::max(preview.size.width, preview.size.height);
@@ -278,14 +278,14 @@ DecodedPicture raw_stand_in(const std::string& path) {
         PixbufPtr pixels;
         if (preview.kind == RawPhoto::Preview::Kind::jpeg) {
             const Owned<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("jpeg", nullptr));
-            pixels = read_upright(loader.get(), preview.bytes, raw.orientation());
+            pixels = read_upright(loader.get(), preview.bytes, raw->orientation());
         } else {
             const Owned<GdkPixbuf> stored(gdk_pixbuf_copy(rgb_rows(preview.bytes, preview.size).get()));
-            pixels = adopt_pixbuf(turned_upright(stored.get(), raw.orientation()));
+            pixels = adopt_pixbuf(turned_upright(stored.get(), raw->orientation()));
         }
         if (!pixels) return {};
-        const Size half = raw.half_size();
-        return {pixels, upright(covers_half_size(preview.size, half) ? preview.size : half, raw.orientation())};
+        const Size half = raw->half_size();
+        return {pixels, upright(covers_half_size(preview.size, half) ? preview.size : half, raw->orientation())};
     } catch (const std::exception&) {
         return {};  // the picture's own reading says what is wrong with the file
     }

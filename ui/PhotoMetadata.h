@@ -1,5 +1,5 @@
-// What a photo file says about itself besides its pixels, read with exiv2: which way is up, how
-// large the whole picture is, and the small previews cameras put beside it.
+// What a photo file says about itself besides its pixels, read with exiv2 in the camera formats
+// module: which way is up, how large the whole picture is, and the small previews cameras put beside it.
 //
 // Free of the toolkit, so that the fuzzer can run it on its own. Safe to call from any thread.
 #pragma once
@@ -29,8 +29,9 @@ struct PreviewSize {
     int at_most = 0;
 };
 
-// The metadata of the file, with the preview asked for. A file exiv2 cannot read, or one without
-// metadata, gives the defaults: metadata never keeps a picture from being shown.
+// The metadata of the file, with the preview asked for. A file exiv2 cannot read, one without
+// metadata, or a camera formats module that cannot be loaded gives the defaults: metadata never keeps
+// a picture from being shown.
 PhotoMetadata read_metadata(const std::string& path, PreviewSize preview = {});
 // The same from the bytes of a whole file.
 PhotoMetadata read_metadata(const unsigned char* data, std::size_t size, PreviewSize preview = {});

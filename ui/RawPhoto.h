@@ -1,5 +1,5 @@
-// A camera RAW file read through LibRaw: the preview the camera embedded in it, or its raw data
-// developed at half size when no preview is large enough.
+// A camera RAW file: the preview the camera embedded in it, or its raw data developed at half size
+// when no preview is large enough. LibRaw reads it, in the camera formats module.
 //
 // Free of the toolkit, so that the fuzzer can run it on its own; the picture decoder turns what it
 // gives into pictures. Each object is used by one thread at a time; several may work at once.
@@ -14,8 +14,6 @@
 
 #include "Placement.h"
 
-class LibRaw;
-
 namespace ui {
 
 // A RAW file LibRaw cannot open, or one that holds no picture it can give; the text says why.
@@ -26,19 +24,12 @@ public:
 
 class RawPhoto {
 public:
-    // Reads the file's description (sizes, orientation, where the preview lies), not its pixels.
-    // Throws RawError when LibRaw does not take the file.
-    explicit RawPhoto(const std::string& path);
-    // The same from bytes in memory, which must outlive the object.
-    RawPhoto(const unsigned char* data, std::size_t size);
-    ~RawPhoto();
-    RawPhoto(const RawPhoto&) = delete;
-    RawPhoto& operator=(const RawPhoto&) = delete;
+    virtual ~RawPhoto() = default;
 
     // How to turn the stored picture upright, as an Exif orientation (1 to 8).
-    int orientation() const { return m_orientation; }
+    virtual int orientation() const = 0;
     // The size the raw data develops to at half size, as stored (before turning upright).
-    Size half_size() const { return m_half; }
+    virtual Size half_size() const = 0;
 
     struct Preview {
         enum class Kind { none, jpeg, rgb } kind = Kind::none;
@@ -46,19 +37,18 @@ public:
         Size size;                         // as stored; 0 × 0 when the JPEG's own header must say
     };
     // The largest preview the camera embedded, as stored; kind none when there is none LibRaw reads.
-    Preview preview();
+    virtual Preview preview() = 0;
 
     // The raw data developed at half size with the camera's white balance, as 8-bit RGB rows of
     // half_size() (as stored). `cancelled` is asked now and then; when it says yes the result is
     // empty. Throws RawError when the data cannot be read.
-    std::vector<unsigned char> develop_half_size(const std::function<bool()>& cancelled);
-
-private:
-    void describe(int opened);
-
-    std::unique_ptr<LibRaw> m_raw;
-    int m_orientation = 1;
-    Size m_half;
+    virtual std::vector<unsigned char> develop_half_size(const std::function<bool()>& cancelled) = 0;
 };
+
+// The file's description (sizes, orientation, where the preview lies), not its pixels. Throws
+// RawError when LibRaw does not take the file, or when the camera formats module cannot be loaded.
+std::unique_ptr<RawPhoto> open_raw_photo(const std::string& path);
+// The same from bytes in memory, which must outlive the object.
+std::unique_ptr<RawPhoto> open_raw_photo(const unsigned char* data, std::size_t size);
 
 }  // namespace ui

@@ -1,8 +1,12 @@
 # Shared by the package tests: the files an install must put in place, and a failure report.
 
+# The program's own modules lie in the library folder of the machine's architecture.
+camera_module=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dax-photo-zazoruv/camera-formats.so
+
 # Every file the install tree holds, relative to the prefix; directories are not listed.
 expected_files=(
     bin/dax-photo-zazoruv
+    "$camera_module"
     share/applications/dax-photo-zazoruv.desktop
     share/metainfo/br.com.orvanto.daxphotozazoruv.metainfo.xml
     share/icons/hicolor/16x16/apps/dax-photo-zazoruv.png

@@ -14,6 +14,8 @@ expected=$(printf '%s\n' "${expected_files[@]}" | sort)
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 
 [ -x "$root/usr/bin/dax-photo-zazoruv" ] || fail "the program is not executable"
+unresolved=$(ldd "$root/usr/$camera_module" | grep 'not found' || true)
+[ -z "$unresolved" ] || fail "the camera formats module needs libraries that are not there: $unresolved"
 
 # Each bitmap icon has the size its folder promises.
 for size in 16 32 48 128; do

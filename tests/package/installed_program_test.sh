@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the installed program under a window manager on the current X display, checks that its
-# window comes up with the program icon, closes it as a user would and checks it ends cleanly.
+# Starts the installed program with a photo under a window manager on the current X display, checks
+# that its window comes up with the program icon and that the photo is read with the installed camera
+# formats module, closes it as a user would and checks it ends cleanly.
 # Usage (on a display of its own: tests/on_display.sh): installed_program_test.sh BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -20,8 +21,9 @@ wm_pid=$!
 timeout 60 xdotool search --sync --name '^Metacity$' >/dev/null || fail "the window manager did not start"
 
 # Started from a neutral folder, so nothing of the build tree is found by accident.
+convert -size 64x48 xc:orange "$home/photo.jpg"
 (cd / && HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
-    XDG_CACHE_HOME="$home/.cache" exec "$root/usr/bin/dax-photo-zazoruv") >"$log" 2>&1 &
+    XDG_CACHE_HOME="$home/.cache" exec "$root/usr/bin/dax-photo-zazoruv" "$home/photo.jpg") >"$log" 2>&1 &
 program_pid=$!
 
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Dax Photo Zazoruv$' | head -n 1)
@@ -33,6 +35,11 @@ icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr
     || fail "window icons are: '$icons'"
 
 # Closing through the window manager, once it has made the window the active one.
+# Reading the photo's metadata loads the module.
+module="$root/usr/$camera_module"
+timeout 60 bash -c "until grep -qF '$module' /proc/$program_pid/maps; do sleep 0.1; done" \
+    || fail "the installed program did not load $module"
+
 timeout 60 xdotool windowactivate --sync "$window" || fail "the window never became active"
 xdotool key --clearmodifiers alt+F4
 status=0

@@ -1,13 +1,12 @@
-#include "RawPhoto.h"
-
 #include <libraw/libraw.h>
 
 #include <algorithm>
 #include <utility>
 
+#include "CameraReaders.h"
 #include "core/Translate.h"
 
-namespace ui {
+namespace ui::camera {
 
 namespace {
 
@@ -36,20 +35,29 @@ struct MemImageFree {
     void operator()(libraw_processed_image_t* image) const { LibRaw::dcraw_clear_mem(image); }
 };
 
-}  // namespace
-
-RawPhoto::RawPhoto(const std::string& path) : m_raw(std::make_unique<LibRaw>()) {
-    describe(m_raw->open_file(path.c_str()));
-}
-
-RawPhoto::RawPhoto(const unsigned char* data, std::size_t size) : m_raw(std::make_unique<LibRaw>()) {
+class LibRawPhoto final : public RawPhoto {
+public:
+    explicit LibRawPhoto(const std::string& path) { describe(m_raw->open_file(path.c_str())); }
     // LibRaw only reads the buffer, though its signature does not say so.
-    describe(m_raw->open_buffer(const_cast<unsigned char*>(data), size));
-}
+    LibRawPhoto(const unsigned char* data, std::size_t size) {
+        describe(m_raw->open_buffer(const_cast<unsigned char*>(data), size));
+    }
 
-RawPhoto::~RawPhoto() = default;
+    int orientation() const override { return m_orientation; }
+    Size half_size() const override { return m_half; }
+    Preview preview() override;
+    std::vector<unsigned char> develop_half_size(const std::function<bool()>& cancelled) override;
 
-void RawPhoto::describe(int opened) {
+private:
+    // Reads the description of what LibRaw opened, or throws RawError why it did not.
+    void describe(int opened);
+
+    std::unique_ptr<LibRaw> m_raw = std::make_unique<LibRaw>();
+    int m_orientation = 1;
+    Size m_half;
+};
+
+void LibRawPhoto::describe(int opened) {
     if (opened != LIBRAW_SUCCESS) throw RawError(reason(opened));
     const libraw_image_sizes_t& sizes = m_raw->imgdata.sizes;
     m_orientation = kOrientationOfFlip[sizes.flip & 7];
@@ -59,7 +67,7 @@ void RawPhoto::describe(int opened) {
     m_half = mosaic ? Size{(sizes.width + 1) / 2, (sizes.height + 1) / 2} : Size{sizes.width, sizes.height};
 }
 
-RawPhoto::Preview RawPhoto::preview() {
+RawPhoto::Preview LibRawPhoto::preview() {
     Preview found;
     if (m_raw->unpack_thumb() != LIBRAW_SUCCESS) return found;
     const libraw_thumbnail_t& thumb = m_raw->imgdata.thumbnail;
@@ -79,7 +87,7 @@ RawPhoto::Preview RawPhoto::preview() {
     return found;
 }
 
-std::vector<unsigned char> RawPhoto::develop_half_size(const std::function<bool()>& cancelled) {
+std::vector<unsigned char> LibRawPhoto::develop_half_size(const std::function<bool()>& cancelled) {
     libraw_output_params_t& params = m_raw->imgdata.params;
     params.half_size = 1;
     params.use_camera_wb = 1;
@@ -108,4 +116,12 @@ std::vector<unsigned char> RawPhoto::develop_half_size(const std::function<bool(
     return rgb;
 }
 
-}  // namespace ui
+}  // namespace
+
+std::unique_ptr<RawPhoto> raw_photo_of_file(const std::string& path) { return std::make_unique<LibRawPhoto>(path); }
+
+std::unique_ptr<RawPhoto> raw_photo_of_bytes(const unsigned char* data, std::size_t size) {
+    return std::make_unique<LibRawPhoto>(data, size);
+}
+
+}  // namespace ui::camera

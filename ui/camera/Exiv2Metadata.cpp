@@ -1,10 +1,10 @@
-#include "PhotoMetadata.h"
-
 #include <exiv2/exiv2.hpp>
 
 #include <mutex>
 
-namespace ui {
+#include "CameraReaders.h"
+
+namespace ui::camera {
 
 namespace {
 
@@ -48,7 +48,7 @@ PhotoMetadata read_from(Exiv2::Image& image, PreviewSize preview) {
 
 }  // namespace
 
-PhotoMetadata read_metadata(const std::string& path, PreviewSize preview) {
+PhotoMetadata metadata_of_file(const std::string& path, PreviewSize preview) {
     set_up_exiv2_once();
     try {
         const auto image = Exiv2::ImageFactory::open(path);
@@ -59,7 +59,7 @@ PhotoMetadata read_metadata(const std::string& path, PreviewSize preview) {
     }
 }
 
-PhotoMetadata read_metadata(const unsigned char* data, std::size_t size, PreviewSize preview) {
+PhotoMetadata metadata_of_bytes(const unsigned char* data, std::size_t size, PreviewSize preview) {
     set_up_exiv2_once();
     try {
         const auto image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
@@ -69,4 +69,4 @@ PhotoMetadata read_metadata(const unsigned char* data, std::size_t size, Preview
     }
 }
 
-}  // namespace ui
+}  // namespace ui::camera

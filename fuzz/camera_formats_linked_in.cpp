@@ -1,0 +1,7 @@
+// The fuzzers link the camera formats module's readers in, where the program loads them.
+#include "ui/CameraFormats.h"
+
+const ui::LoadedCameraFormats& ui::camera_formats() {
+    static const LoadedCameraFormats linked_in{dax_camera_formats(), {}};
+    return linked_in;
+}

@@ -1,0 +1,19 @@
+// The readers the camera formats module gives, over exiv2 and LibRaw.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "ui/PhotoMetadata.h"
+#include "ui/RawPhoto.h"
+
+namespace ui::camera {
+
+PhotoMetadata metadata_of_file(const std::string& path, PreviewSize preview);
+PhotoMetadata metadata_of_bytes(const unsigned char* data, std::size_t size, PreviewSize preview);
+
+std::unique_ptr<RawPhoto> raw_photo_of_file(const std::string& path);
+std::unique_ptr<RawPhoto> raw_photo_of_bytes(const unsigned char* data, std::size_t size);
+
+}  // namespace ui::camera

@@ -1,0 +1,9 @@
+// The camera formats module's entry point: the program looks it up when it first needs a reader.
+#include "CameraReaders.h"
+#include "ui/CameraFormats.h"
+
+extern "C" const ui::CameraFormats* ui::dax_camera_formats() {
+    static constexpr CameraFormats readers{camera::metadata_of_file, camera::metadata_of_bytes,
+                                           camera::raw_photo_of_file, camera::raw_photo_of_bytes};
+    return &readers;
+}
