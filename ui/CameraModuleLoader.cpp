@@ -20,7 +20,7 @@ namespace {
 std::string module_path() {
     const std::unique_ptr<gchar, decltype(&g_free)> program(g_file_read_link("/proc/self/exe", nullptr), g_free);
     if (program) {
-        const std::string installed =
+        std::string installed =
             Glib::build_filename(Glib::path_get_dirname(program.get()), DAX_CAMERA_MODULE_FROM_BINDIR);
         if (Glib::file_test(installed, Glib::FILE_TEST_EXISTS) || !Glib::file_test(DAX_CAMERA_MODULE_BUILT, Glib::FILE_TEST_EXISTS))
             return installed;
