@@ -413,9 +413,8 @@ void report_start_up(const std::string& self, int runs) {
     std::map<std::string, std::vector<double>> samples;
     for (int run = 0; run < runs; ++run) {
         for (const std::string which : {"empty", "label", "main"}) {
-            const std::vector<std::string> command =
-                which == "main" ? std::vector<std::string>{self, "--first-paint"}
-                                : std::vector<std::string>{plain_window, which};
+            const std::vector<std::string> command = which == "main" ? std::vector<std::string>{self, "--first-paint"}
+                                                                     : std::vector<std::string>{plain_window, which};
             std::string out;
             int status = 0;
             const double start = bench::now_ms();

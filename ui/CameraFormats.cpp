@@ -19,7 +19,8 @@ namespace {
 const CameraFormats& camera_formats_for_raw() {
     const LoadedCameraFormats& loaded = camera_formats();
     if (!loaded.formats)
-        throw RawError(core::fill(core::tr("the program's reader of camera formats cannot be loaded: %1"), {loaded.error}));
+        throw RawError(
+            core::fill(core::tr("the program's reader of camera formats cannot be loaded: %1"), {loaded.error}));
     return *loaded.formats;
 }
 

@@ -22,7 +22,8 @@ std::string module_path() {
     if (program) {
         std::string installed =
             Glib::build_filename(Glib::path_get_dirname(program.get()), DAX_CAMERA_MODULE_FROM_BINDIR);
-        if (Glib::file_test(installed, Glib::FILE_TEST_EXISTS) || !Glib::file_test(DAX_CAMERA_MODULE_BUILT, Glib::FILE_TEST_EXISTS))
+        if (Glib::file_test(installed, Glib::FILE_TEST_EXISTS) ||
+            !Glib::file_test(DAX_CAMERA_MODULE_BUILT, Glib::FILE_TEST_EXISTS))
             return installed;
     }
     return DAX_CAMERA_MODULE_BUILT;
