@@ -20,8 +20,8 @@ wm_pid=$!
 # The window manager is up once its check window exists; only then is the program's window managed.
 timeout 60 xdotool search --sync --name '^Metacity$' >/dev/null || fail "the window manager did not start"
 
-# Started from a neutral folder, so nothing of the build tree is found by accident.
 convert -size 64x48 xc:orange "$home/photo.jpg"
+# Started from a neutral folder, so nothing of the build tree is found by accident.
 (cd / && HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
     XDG_CACHE_HOME="$home/.cache" exec "$root/usr/bin/dax-photo-zazoruv" "$home/photo.jpg") >"$log" 2>&1 &
 program_pid=$!
@@ -34,12 +34,12 @@ icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr
 [ "$icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (128 x 128) " ] \
     || fail "window icons are: '$icons'"
 
-# Closing through the window manager, once it has made the window the active one.
 # Reading the photo's metadata loads the module.
 module="$root/usr/$camera_module"
 timeout 60 bash -c "until grep -qF '$module' /proc/$program_pid/maps; do sleep 0.1; done" \
     || fail "the installed program did not load $module"
 
+# Closing through the window manager, once it has made the window the active one.
 timeout 60 xdotool windowactivate --sync "$window" || fail "the window never became active"
 xdotool key --clearmodifiers alt+F4
 status=0
