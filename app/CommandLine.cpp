@@ -7,10 +7,9 @@
 #include <gtk/gtk.h>
 #include <libintl.h>
 
-#include <memory>
-
 #include "core/Renamer.h"
 #include "core/Translate.h"
+#include "ui/ProgramFolder.h"
 
 #if !defined(DAX_VERSION) || !defined(DAX_LOCALEDIR_FROM_BINDIR)
 #error "The version and the translations' folder are build settings: see app/CMakeLists.txt."
@@ -22,15 +21,10 @@ namespace {
 
 constexpr const char* kProgram = "dax-photo-zazoruv";
 
-std::string program_folder() {
-    const std::unique_ptr<gchar, decltype(&g_free)> program(g_file_read_link("/proc/self/exe", nullptr), g_free);
-    return program ? Glib::path_get_dirname(program.get()) : std::string(".");
-}
-
 }  // namespace
 
 void use_installed_translations() {
-    const std::string folder = program_folder();
+    const std::string folder = ui::program_folder();
     // Installed, the translations lie under share/ beside bin/; in the build folder, next to the program.
     std::string translations = Glib::build_filename(folder, DAX_LOCALEDIR_FROM_BINDIR);
     if (!Glib::file_test(translations, Glib::FILE_TEST_IS_DIR)) translations = Glib::build_filename(folder, "locale");

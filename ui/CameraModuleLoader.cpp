@@ -1,12 +1,10 @@
 // Finds and loads the camera formats module, once.
 #include <dlfcn.h>
-#include <glib.h>
 #include <glibmm/fileutils.h>
 #include <glibmm/miscutils.h>
 
-#include <memory>
-
 #include "CameraFormats.h"
+#include "ProgramFolder.h"
 
 #if !defined(DAX_CAMERA_MODULE_FROM_BINDIR) || !defined(DAX_CAMERA_MODULE_BUILT)
 #error "Where the camera formats module lies is a build setting: see ui/CMakeLists.txt."
@@ -18,14 +16,10 @@ namespace {
 
 // Installed, the module lies under lib/ beside bin/; in the build folder, where the build made it.
 std::string module_path() {
-    const std::unique_ptr<gchar, decltype(&g_free)> program(g_file_read_link("/proc/self/exe", nullptr), g_free);
-    if (program) {
-        std::string installed =
-            Glib::build_filename(Glib::path_get_dirname(program.get()), DAX_CAMERA_MODULE_FROM_BINDIR);
-        if (Glib::file_test(installed, Glib::FILE_TEST_EXISTS) ||
-            !Glib::file_test(DAX_CAMERA_MODULE_BUILT, Glib::FILE_TEST_EXISTS))
-            return installed;
-    }
+    std::string installed = Glib::build_filename(program_folder(), DAX_CAMERA_MODULE_FROM_BINDIR);
+    if (Glib::file_test(installed, Glib::FILE_TEST_EXISTS) ||
+        !Glib::file_test(DAX_CAMERA_MODULE_BUILT, Glib::FILE_TEST_EXISTS))
+        return installed;
     return DAX_CAMERA_MODULE_BUILT;
 }
 

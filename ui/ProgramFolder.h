@@ -1,0 +1,11 @@
+// Where the running program lies, to find what is installed beside it.
+#pragma once
+
+#include <string>
+
+namespace ui {
+
+// The folder of the program's own file; "." when the system cannot tell.
+std::string program_folder();
+
+}  // namespace ui
