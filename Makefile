@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper over the CMake presets. Each target installs what it needs first.
 .PHONY: all deps build run test bench clean package
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program is started with: the photos and folders to open, or a request answered on the
 // terminal without a window (--help, --version, an option it does not know).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the texts in the user's language, the command line, the application title, the main window,
 // the About window, then the event loop until the main window is closed. Renames are journaled; nothing else is kept.
 #include <gtkmm.h>

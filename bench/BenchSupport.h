@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmark programs share: clocks, medians, memory figures and generated photos.
 #pragma once
 

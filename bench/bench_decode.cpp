@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding one photo for a 649 × 488 view: the picture view's reader beside gdk-pixbuf's own scaled
 // loading (the floor for a cold decode) and a naive decoding of the whole photo.
 #include <gdk-pixbuf/gdk-pixbuf.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What making renames durable costs on the Enter path, on the drives photos live on: a RAM drive
 // (tmpfs), a disk formatted ext4 and a memory card formatted exFAT (FUSE). Each rename is timed
 // bare, with its folder flushed after it, and as the Enter path makes it: the journal line

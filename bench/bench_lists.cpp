@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lists of ten and a hundred thousand photos in the real main window: adding them through the
 // add-images path, saving and loading the list file, clearing; each until the window has painted.
 #include <cstdio>

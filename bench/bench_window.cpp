@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window under a real X server: Enter to the next photo on screen, with and without reading
 // ahead, beside gdk-pixbuf's scaled loading of the same file; peak memory while browsing 24-megapixel
 // photos; start-up to the first paint beside an empty window.

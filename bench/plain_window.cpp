@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up baseline: a gtkmm program linked with gtkmm alone that shows an empty window, or one
 // with a single label (the least a window showing any text needs: the font system started and one
 // line laid out and drawn), and prints the steady clock in milliseconds at its first paint.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmark programs (the bench preset) and runs them under a virtual X server. They
 # print figures beside their targets; nothing is asserted. Extra arguments go to bench_window
 # (--dwell-ms N, --rounds N).

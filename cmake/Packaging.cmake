@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install rules for the program and its desktop integration, and the Debian package built from them
 # with CPack. Without the desktop interface there is no program to install.
 if(NOT TARGET dax-photo-zazoruv)

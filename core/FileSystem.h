@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renaming core's one door to the operating system, so that tests can put faults in its way.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename journal: what is about to happen on disk, written down and flushed before it happens,
 // so that a run that ends in the middle of a rename (killed, power lost, card pulled) is put right
 // at the next start, and so that renames can be taken back after a restart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list file: plain text, one photo path per line.
 #pragma once
 

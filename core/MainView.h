@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the renaming core asks of the main window. The window implements it; tests use a recording fake.
 #pragma once
 

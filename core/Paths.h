@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting a path into folder, base name and extension, the way the renamer sees file names.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ordered list of photo paths the user works through, with one optional selection.
 #pragma once
 

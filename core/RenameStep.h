@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renaming one photo in its own folder to the name the user typed, never over another entry. Every
 // step on disk goes through the FileSystem it is given, so whatever wraps that sees each one.
 #pragma once

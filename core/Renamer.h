@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run state of the program and every command behind the main window.
 #pragma once
 

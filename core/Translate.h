@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's texts in the user's language. The English texts (and the one Portuguese box) are the
 // keys: where no translation is installed or the language has none, the text shows exactly as written.
 // xgettext finds the texts by the two names below (po/update.sh).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzzers link the camera formats module's readers in, where the program loads them.
 #include "ui/CameraFormats.h"
 

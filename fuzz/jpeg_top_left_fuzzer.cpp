@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG files as the picture view reads the part of one it shows at natural size, in every orientation:
 // whatever the bytes, the reader gives up or gives the part the view shows, never more; and what
 // libjpeg would hold while reading the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list file parser against any bytes at all: what a list file from anywhere can hold.
 #include <fuzzer/FuzzedDataProvider.h>
 

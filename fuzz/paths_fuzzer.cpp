@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Base name, extension and folder part of any path text, checked against what the renamer counts
 // on: putting the three back together gives the photo's own path, so an unchanged name is
 // recognised as the photo's own, and the folder part keeps the photo in its folder.

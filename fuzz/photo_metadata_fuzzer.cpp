@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photo files as exiv2 and LibRaw read them for the picture decoder: the orientation and previews
 // the metadata gives, and a RAW file's description, preview and half-size development. Whatever
 // the bytes, the results stay within what the decoder counts on.

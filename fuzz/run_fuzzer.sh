@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one fuzzer from its committed seeds for DAX_FUZZ_SECONDS (20 by default). New inputs go to a
 # scratch folder, so the seeds stay as they are; an input that finds a fault is kept in ARTIFACTS.
 # Usage: run_fuzzer.sh FUZZER SEEDS ARTIFACTS

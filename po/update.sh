@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Gathers every text marked for translation (core::tr and core::tr_mark in the sources, the desktop
 # entry's fields) into the template, and brings each language's .po up to it, keeping what is already
 # translated. New and changed texts come out untranslated or fuzzy: translate them, then build.

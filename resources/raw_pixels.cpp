@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build tool: writes a PNG's pixels raw, for a picture the program shows at start-up without
 // decoding or converting it.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the pictures built into the program from their SVG sources in this folder.
 # The PNGs are committed, so the build never needs this; run it after changing an SVG
 # (needs rsvg-convert from librsvg2-bin and the DejaVu fonts from fonts-dejavu-core).

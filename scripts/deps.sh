@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, on Debian, the packages this project needs that are not there yet.
 # Usage: scripts/deps.sh build|test|bench|package
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built program on the desktop, or says what is needed to start it.
 # Usage: scripts/run.sh [build folder]   (make run passes build/default)
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test, stage by stage, each a workflow preset of CMakePresets.json: the
 # normal build and its tests, the static checks, the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the fuzzers for a short while each. It stops at the first stage

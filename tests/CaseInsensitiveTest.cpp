@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory cards ignore letter case: a photo may take a new spelling of its own name, a name that
 // differs from another file's only in case is taken, and names the card cannot store are refused.
 // The same cases run on a modelled card, always, and on a real exFAT card where one can be mounted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files that go with a photo (its RAW, its video, its sidecars) renamed with it on a real folder:
 // one counter for all, all or nothing, out of the list together, taken back together.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Enter in the name field: what the list and the view show after the rename step.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window that records what the core asks of it, in order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renames through the journal as a user makes them: the program killed at chosen points of a rename
 // and started again, undo and redo of earlier runs' renames, and Ctrl+Z while a name is being typed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename journal: lines a person can read that survive a torn or damaged line, flushed before
 // the step they announce, one journal per running program, earlier runs put right and carried over.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Nothing lost", asserted the same way by every test that puts a photo or a list in harm's way.
 #pragma once
 

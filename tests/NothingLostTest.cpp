@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename step when the disk says no, and when the user presses Enter faster than anyone should:
 // the photo on screen is the one renamed, once, and nothing is ever lost.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real folder of photos, listed and shown through the recording view, renamed as a user would
 // (the kit's driver, with the recording cleared before each Enter).
 #pragma once

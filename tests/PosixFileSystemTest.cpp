@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real file system under faults: what each call does, on every route a drive can force on it.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename step on a real folder, without any window: what is on disk afterwards, and the moves
 // the step says it made.
 #include "core/RenameStep.h"

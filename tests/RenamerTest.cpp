@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands behind the window, seen through a recording view.
 #include "core/Renamer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taking back renames: names on disk, list order, and refusals that change nothing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A virtual X display of the caller's own, for tests run side by side with others on one machine
 # (other build trees' tests among them). Sourced; start_display sets DISPLAY and xvfb, the server's
 # process id, and stop_display ends it. The server's messages go to xvfb_log when it is set.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every text marked for translation in the sources and the desktop entry has its translation in every
 # language's .po, none of them fuzzy, and each .po builds with msgfmt's checks (format directives alike).
 # Usage: translations_complete.sh SOURCE_DIR

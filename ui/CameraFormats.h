@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The camera formats module: exiv2 and LibRaw, with the program's readers over them, in a shared
 // library of the program's own that is loaded the first time a photo's metadata or a RAW file is
 // read. The window then starts without loading either library (about 5 ms of every start-up).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finds and loads the camera formats module, once.
 #include <dlfcn.h>
 #include <glibmm/fileutils.h>

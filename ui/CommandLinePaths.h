@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The photos and folders named on the command line, brought into the list as "Add images..." brings
 // the chosen files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts from the file system made fit for the screen: labels, fields and lists take only valid UTF-8,
 // while file names are whatever bytes the disk holds.
 #pragma once

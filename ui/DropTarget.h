@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a drop of files and folders onto the main window adds to the photo list.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys the main window handles itself: Enter, told apart from the repeats the keyboard sends while
 // it is held down; Ctrl+Z; Page Up and Page Down.
 #pragma once

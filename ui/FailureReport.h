@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one application-wide report of failures that leave an event handler.
 #pragma once
 

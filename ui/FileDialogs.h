@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's file dialogs, and their filters written the way the program's designers wrote
 // them: "Caption|pattern;pattern|Caption|pattern".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading only the part of a JPEG that a view drawing it unscaled shows, so that a 50 MP photo or a
 // panorama at its natural size never lies whole in memory: gdk-pixbuf's JPEG reader keeps the whole
 // picture however little of it is shown.

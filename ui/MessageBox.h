@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's message box: a text, a caption, an OK button and an icon or none.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work that must wait until a window is on screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a picture file at the size the picture view will draw it.
 //
 // This works on plain gdk-pixbuf objects rather than gtkmm wrappers: the prefetch thread decodes with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list box `lista`: shows the photo list the core holds, and tells of the selections the user makes.
 #pragma once
 

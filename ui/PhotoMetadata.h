@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a photo file says about itself besides its pixels, read with exiv2 in the camera formats
 // module: which way is up, how large the whole picture is, and the small previews cameras put beside it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads pictures in worker threads, so that the main loop never waits for a file: the photo the view
 // is waiting for first, then the photos that can come next.
 //

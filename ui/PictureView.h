@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture view `img`: shows the instruction picture, then the selected photo fitted to the view.
 //
 // Every picture is read by the worker threads of a PictureReader; the main loop only draws what it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the picture view draws a picture, and how large it is worth decoding it: plain integer
 // arithmetic, kept free of the toolkit so that it can be checked without a display.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a PNG reduced to the size the view draws it, row by row as the file is read, so that a
 // panorama of hundreds of megapixels never lies whole in memory: gdk-pixbuf's PNG reader keeps the
 // whole picture and reduces it only at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the running program lies, to find what is installed beside it.
 #pragma once
 

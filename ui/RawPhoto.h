@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A camera RAW file: the preview the camera embedded in it, or its raw data developed at half size
 // when no preview is large enough. LibRaw reads it, in the camera formats module.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps a signal connection quiet for the lifetime of a scope.
 #pragma once
 

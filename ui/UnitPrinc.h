@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the picture on the left, the photo list on the right, the fields and buttons below,
 // the menu above. Every command forwards to the renaming core.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About window: icon, name and version, copyright, the maker's address, "Made in Brazil".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web pages the program links to, fixed when it is built.
 #pragma once
 

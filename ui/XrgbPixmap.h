@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixels already in the display server's own format, sent to it as they are.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A crash as a user meets it, with the built program on a virtual display of its own: three photos
 # renamed, the program killed, started again; Ctrl+Z three times takes the three renames back from
 # the journal and the photos stand in the list again; Ctrl+Shift+Z renames the last one again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window to drag files from, as a file manager offers them: the addresses given on the command line,
 // as a URI list, for a copy or a move. It stands at the top left of the screen and tells on its standard
 // output how the drag goes, a line at a time, so that a test can wait for each step: "begun";

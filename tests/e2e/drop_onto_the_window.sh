@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Files dragged from another program and dropped onto the built program, through the display server's
 # own drag and drop: a folder and a photo onto the list, then a photo onto the picture. The order of the
 # list is read back by saving it with Ctrl+S.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A keyboard user's session with the built program on a virtual display of its own: every menu shortcut,
 # Page Up/Down and Alt+arrows from the name field, renames taken back with Ctrl+Z (names on disk and the
 # list's order, saved with Ctrl+S), an undo refused when the old name is taken, F1, and Ctrl+Q.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program started from a terminal and from the file manager's "Open With" (the desktop entry's Exec
 # line run by GIO): --help, --version and an unknown option answered without a window; a photo, a
 # folder and a missing path opened, the photos listed in the order given (the list saved with Ctrl+S),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A user's session with the built program on a virtual display of its own: load a list through
 # "Load list...", type names and press Enter, and find the renamed files on disk and "Done:)" at the end.
 # Usage: rename_through_the_window.sh path/to/dax-photo-zazoruv

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What every end-to-end script needs: a scratch folder, a virtual display and a home of its own,
 # waits bounded by the clock, and a clean end whatever happens. Sourced after setting failure_shot,
 # the name of the screenshot kept on failure in the folder the test runs in, and display_base.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A DNG laid out as cameras and raw converters write them: a JPEG preview in the first image
 // directory, and full-colour linear raw data in a sub-directory. No Debian tool writes a JPEG preview
 // into a DNG, so the few tags are written here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A user at the core: photos listed and one shown, a name typed, Enter pressed. Works with any view
 // that holds the name field's text as `name`, such as the recording view.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photos that say how to turn them, for tests and benchmarks: an Exif block with only the orientation
 // tag, put right after the start of a JPEG, since gdk-pixbuf's JPEG writer has no such option.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the main loop in a test or a benchmark until something has happened, never on a fixed delay.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real faults from real file systems: a mount table of the test process's own, small tmpfs mounts
 // that fill up or turn read-only, programs run without a shell, and work done as an ordinary user
 // (root ignores folder permissions).

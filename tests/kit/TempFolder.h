@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real temporary folder for tests and benchmarks that must see what happens on disk.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the package tests: the files an install must put in place, and a failure report.
 
 # The program's own modules lie in the library folder of the machine's architecture.

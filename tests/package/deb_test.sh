@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack and checks its control fields and its contents.
 # Usage: deb_test.sh BUILD_DIR
 set -euo pipefail

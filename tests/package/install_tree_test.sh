@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the project into a temporary root and checks that the program, its desktop entry, its
 # AppStream metainfo and its icons are where a desktop looks for them, and that the validators pass.
 # Usage: install_tree_test.sh BUILD_DIR

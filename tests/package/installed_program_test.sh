@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the installed program with a photo under a window manager on the current X display, checks
 # that its window comes up with the program icon and that the photo is read with the installed camera
 # formats module, closes it as a user would and checks it ends cleanly.

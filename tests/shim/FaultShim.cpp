@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stand-ins for the C library's file calls that fail when a test asks them to.
 #include "FaultShim.h"
 

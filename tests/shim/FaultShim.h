@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults put in the way of system calls, for tests that must see what the program does when the
 // disk says no. The shim library is linked into the core tests ahead of the C library, so its
 // functions stand in for the C library's; unarmed, each one passes straight through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photos and folders named on the command line: what comes into the list, in which order, and the one
 // box that names every path that brought no photo.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photos and folders dropped onto the main window: which files come in, and that nothing else changes.
 #include <sys/stat.h>
 

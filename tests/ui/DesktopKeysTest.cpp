@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Working from the keyboard: the menu shortcuts with the focus in the name field, the keys the field
 // keeps for itself, and taking back renames.
 #include "MainWindowFixture.h"

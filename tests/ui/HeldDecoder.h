@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the picture decoder that holds each reading until the test lets it go, as a slow
 // file would, then reads the file for real. Like the real one, it gives up when the reading is cancelled.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A JPEG drawn at its natural size and larger than the view: only the part the view shows is
 // decoded, and it is the same part, upright, as the whole picture decoded by gdk-pixbuf and turned.
 #include <glibmm/spawn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three file dialogs: their filters, what a chosen name does, and that cancelling does nothing.
 #include "MainWindowFixture.h"
 

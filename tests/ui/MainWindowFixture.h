@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window on the virtual display, with its boxes and file dialogs answered by the test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fast typing: Enter held down or pressed again before the next photo was painted, and keys typed
 // while a picture is still being read.
 #include <memory>

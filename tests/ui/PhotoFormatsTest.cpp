@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The photos phones and cameras make, written by the tools that make them (heif-enc, avifenc,
 // cwebp, ImageMagick with exiftool for DNG), shown upright at the right size.
 #include <glibmm/spawn.h>

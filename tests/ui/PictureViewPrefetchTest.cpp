@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading photos ahead must never change what is shown: the photo on screen is always the file the
 // selected entry names, as it is on disk now.
 #include <fcntl.h>

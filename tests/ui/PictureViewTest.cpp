@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture view in a real window under the virtual display: loading, failures, placement on
 // screen, Exif orientation and decoding no more than the view needs.
 #include "PictureViewTest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the picture view tests: pictures written to disk, and a real window holding the view.
 #pragma once
 

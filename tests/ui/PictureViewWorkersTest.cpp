@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures are read by worker threads: what the view shows while a photo is being read, and that a
 // picture coming late for a photo no longer wanted never reaches the screen.
 #include <future>

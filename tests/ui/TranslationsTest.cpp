@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's texts in the user's language: Brazilian Portuguese in a Portuguese locale, and exactly
 // the English texts in any other. The catalogue is the one built from po/pt_BR.po.
 #include <libintl.h>

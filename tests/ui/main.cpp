@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the window tests with a real GTK under the virtual display; any GTK warning fails the run.
 #include <gtest/gtest.h>
 #include <gtkmm.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readers the camera formats module gives, over exiv2 and LibRaw.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The camera formats module's entry point: the program looks it up when it first needs a reader.
 #include "CameraReaders.h"
 #include "ui/CameraFormats.h"
