@@ -6,7 +6,7 @@
 #include <clocale>
 
 #include "app/CommandLine.h"
-#include "core/Journal.h"
+#include "core/DurableFileSystem.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
 #include "ui/CommandLinePaths.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     // Every rename is announced in the journal before it is made, and the folder flushed after it.
     core::PosixFileSystem disk;
     core::Journal journal(disk, core::default_journal_folder());
-    core::JournaledFileSystem file_system(disk, journal);
+    core::DurableFileSystem file_system(disk, journal);
     TfrmDaxRenomeia frmDaxRenomeia(file_system);
     frmDaxRenomeia.use_journal(journal);
     TFormSobre FormSobre;

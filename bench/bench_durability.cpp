@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DurableFileSystem.h"
 #include "core/Journal.h"
 #include "core/PosixFileSystem.h"
 #include "tests/kit/ScratchMount.h"
@@ -116,11 +117,14 @@ void measure(const char* drive, const std::string& folder, const std::string& jo
     report(drive, "rename + folder flushed", figures(time_renames(durable, folder, once)), bare);
 
     core::Journal journal(plain, journal_folder);
-    core::JournaledFileSystem journaled(plain, journal);
+    core::DurableFileSystem journaled(plain, journal);
+    // The plan as the Enter path writes it for a photo alone.
+    const core::RenamePlan plan = {core::TransactionKind::Rename, 0, folder + "beach",
+                                   {{{folder + "IMG_0001.JPG", folder + "beach.JPG"}, *plain.identify(folder)}}};
     const Figures enter_path = figures(time_renames(journaled, folder, [&](const std::function<void()>& rename) {
-        const long id = journal.begin(core::TransactionKind::Rename);
+        const long id = journal.begin(plan);
         rename();
-        journal.end(id, true);
+        journal.end(id, {true});
     }));
     report(drive, "on Enter: journal flushed + rename", enter_path, bare);
     // What "Done:)" and quitting wait for: the folder flushes still queued behind the user.

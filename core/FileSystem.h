@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The renaming core's one door to the operating system, so that tests can put faults in its way.
+// The renaming core's one door to the files it renames and the lists it reads and writes, so that
+// tests can put faults in its way. The journal's own file and folder are written directly (Journal).
+//
+// Threads: every call comes from the main loop, except sync_folder, which the background flush of
+// DurableFileSystem makes from a thread of its own; an implementation keeps that one call safe to
+// make beside the others.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +25,23 @@ struct RenameResult {
     RenameOutcome outcome;
     int error = 0;  // errno when Failed
 };
+
+// What tells one file from another without reading it. Inode numbers that do not last (memory
+// cards, FUSE and network drives hand out new ones after a remount, some even per spelling) are
+// kept as 0 and never compared; a size of -1 means nothing is known (a record older than identities).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;
+    std::int64_t modified_ns = 0;
+
+    bool known() const { return size >= 0; }
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// True when `now` may well be the file `recorded` describes: same size and modification time, and the
+// same inode where the drive is the same and keeps its inode numbers. An unknown record matches anything.
+bool may_be_same_file(const FileIdentity& recorded, const FileIdentity& now);
 
 class FileSystem {
 public:
@@ -44,6 +68,18 @@ public:
     virtual int sync_folder(const std::string& /*path*/) { return 0; }
     // Returns once every rename made through this file system is on disk.
     virtual void wait_until_durable() {}
+
+    // What the entry itself is (a symbolic link is not followed); nothing when there is no entry. A
+    // file system that cannot tell says it knows nothing of an entry that exists.
+    virtual std::optional<FileIdentity> identify(const std::string& path) {
+        return exists(path) ? std::optional<FileIdentity>(FileIdentity{}) : std::nullopt;
+    }
+    // Takes the name `extra` away when it is a second hard link of `kept`'s file, as a rename by link
+    // and unlink cut short between the two leaves it; false when it is not, or cannot be removed.
+    virtual bool remove_extra_link(const std::string& /*extra*/, const std::string& /*kept*/) { return false; }
+    // Removes the empty regular file that reserved a name for a rename cut short (on drives where a
+    // rename reserves its new name first); false, and nothing removed, for anything else.
+    virtual bool remove_reservation(const std::string& /*path*/) { return false; }
 };
 
 }  // namespace core

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PosixFileSystem.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 
 #include "Journal.h"
 #include "PhotoList.h"
+#include "PosixCalls.h"
 #include "Translate.h"
 
 namespace core {
@@ -34,13 +36,6 @@ std::string shown(const std::string& path) {
 }
 
 RenameResult failed(int error) { return {RenameOutcome::Failed, error}; }
-
-// The folder the system puts a path's file in. Only "/" separates here: "\" is an ordinary
-// character in a Linux file name.
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-}
 
 std::string name_in_folder(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -64,35 +59,6 @@ bool lacks_noreplace(int error) { return error == EINVAL || error == ENOSYS || e
 
 // Drives without hard links (FAT, exFAT) answer link with one of these.
 bool refuses_links(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
-class Folder {
-public:
-    explicit Folder(const std::string& path) : m_dir(::opendir(path.c_str())) {}
-    ~Folder() {
-        if (m_dir) ::closedir(m_dir);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    DIR* get() const { return m_dir; }
-
-private:
-    DIR* m_dir;
-};
 
 // A new file beside path that nobody else uses. Created with mode 0666 so that the umask applies
 // as it would to any file the user makes; the caller may set the old file's mode afterwards.
@@ -123,18 +89,6 @@ std::string link_target(const std::string& path) {
 
 }  // namespace
 
-bool write_all(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        content.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 bool PosixFileSystem::exists(const std::string& path) {
     struct stat st {};
     return usable(path) && ::lstat(path.c_str(), &st) == 0;
@@ -153,16 +107,30 @@ RenameResult PosixFileSystem::rename_no_replace(const std::string& from, const s
     if (linked.error == EEXIST) return {RenameOutcome::Taken};
     if (!refuses_links(linked.error)) return linked;
 
-    // The last resort leaves a moment between the test and the rename; such drives offer nothing
-    // better. On a drive that ignores letter case the test finds a case twin too.
-    if (exists(to)) return {RenameOutcome::Taken};
-    if (::rename(from.c_str(), to.c_str()) != 0) return failed(errno);
+    // The last resort, for drives that offer neither (FUSE exFAT, some network shares): the new name
+    // is reserved first by creating it, which fails when any entry has it (on a drive that ignores
+    // letter case, a case twin too), and the rename then replaces that empty reservation and nothing
+    // else. Cut short, it leaves at most the empty reservation, which start-up removes.
+    const FileDescriptor reserved(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (reserved.get() < 0) return errno == EEXIST ? RenameResult{RenameOutcome::Taken} : failed(errno);
+    // Another program that opened the name since without asking for a new file has written into the
+    // reservation: it is theirs now.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(reserved.get(), &held) != 0 || held.st_size != 0 || ::lstat(to.c_str(), &named) != 0 ||
+        named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+        return {RenameOutcome::Taken};
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        const int error = errno;
+        remove_reservation(to);
+        return failed(error);
+    }
     return {RenameOutcome::Renamed};
 }
 
 std::vector<std::string> PosixFileSystem::list_folder(const std::string& folder) {
     std::vector<std::string> names;
-    const Folder dir(folder.empty() ? std::string(".") : folder);
+    const FolderStream dir(folder.empty() ? std::string(".") : folder);
     if (!dir.get()) return names;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
@@ -183,7 +151,7 @@ bool PosixFileSystem::same_file(const std::string& a, const std::string& b) {
     const std::string name_b = name_in_folder(b);
     if (name_a == name_b) return same_inode;
 
-    const Folder dir(folder);
+    const FolderStream dir(folder);
     if (!dir.get()) return same_inode;  // nothing better to go by
     bool b_listed = false;
     int b_twins = 0;
@@ -218,16 +186,7 @@ std::string PosixFileSystem::read_file(const std::string& path) {
 
     std::string content;
     if (st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw os_error(errno, what);
-        }
-        content.append(buffer, static_cast<size_t>(n));
-    }
+    if (!read_all(fd.get(), content)) throw os_error(errno, what);
     return content;
 }
 
@@ -270,7 +229,7 @@ void PosixFileSystem::rewrite_in_place(const std::string& path, std::string_view
     // rewrite stop half way (a crash, a full disk), the copy still holds it.
     std::string spare = m_spare_folder.empty() ? default_journal_folder() : m_spare_folder;
     if (spare.back() != '/') spare += '/';
-    if (const int error = make_folder(spare)) throw os_error(error, what);
+    if (const int error = make_private_folder(spare)) throw os_error(error, what);
     std::string copy;
     {
         FileDescriptor fd(create_temporary_beside(spare + "list", copy));
@@ -299,10 +258,51 @@ void PosixFileSystem::rewrite_in_place(const std::string& path, std::string_view
     ::unlink(copy.c_str());
 }
 
-int PosixFileSystem::sync_folder(const std::string& path) {
-    const FileDescriptor folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0) return errno;
-    return ::fsync(folder.get()) == 0 ? 0 : errno;
+int PosixFileSystem::sync_folder(const std::string& path) { return sync_folder_of(path); }
+
+std::optional<FileIdentity> PosixFileSystem::identify(const std::string& path) {
+    struct stat st {};
+    if (!usable(path) || ::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    FileIdentity identity;
+    identity.device = st.st_dev;
+    identity.inode = inodes_last(folder_of(path)) ? st.st_ino : 0;
+    identity.size = st.st_size;
+    identity.modified_ns = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return identity;
+}
+
+bool PosixFileSystem::inodes_last(const std::string& folder) {
+    struct statfs drive {};
+    if (::statfs(folder.c_str(), &drive) != 0) return false;
+    // Drives whose inode numbers are made up as files are looked at: FAT and exFAT in the kernel,
+    // every FUSE driver (exFAT, NTFS), and SMB shares.
+    switch (static_cast<unsigned long>(drive.f_type)) {
+        case MSDOS_SUPER_MAGIC:
+        case 0x2011BAB0:  // exFAT
+        case FUSE_SUPER_MAGIC:
+        case SMB_SUPER_MAGIC:
+        case 0xFF534D42:  // CIFS
+        case 0xFE534D42:  // SMB2
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool PosixFileSystem::remove_extra_link(const std::string& extra, const std::string& kept) {
+    struct stat a {};
+    struct stat b {};
+    if (!usable(extra) || !usable(kept) || ::lstat(extra.c_str(), &a) != 0 || ::lstat(kept.c_str(), &b) != 0)
+        return false;
+    // Two names of one file, seen as two entries: a name taken away loses nothing.
+    if (!S_ISREG(a.st_mode) || a.st_dev != b.st_dev || a.st_ino != b.st_ino || a.st_nlink < 2) return false;
+    return ::unlink(extra.c_str()) == 0;
+}
+
+bool PosixFileSystem::remove_reservation(const std::string& path) {
+    struct stat st {};
+    if (!usable(path) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return false;
+    return ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace core

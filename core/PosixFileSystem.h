@@ -10,9 +10,6 @@
 
 namespace core {
 
-// Writes all of content to fd, going on after interrupted writes; false, with errno set, when it cannot.
-bool write_all(int fd, std::string_view content);
-
 class PosixFileSystem : public FileSystem {
 public:
     // spare_folder keeps the copy of a list being rewritten in place; "" for the journal's folder.
@@ -20,7 +17,7 @@ public:
 
     bool exists(const std::string& path) override;
     // renameat2 with RENAME_NOREPLACE; where a drive lacks it, link + unlink; where hard links
-    // are refused too, an existence test + rename.
+    // are refused too, the new name reserved with an exclusive create, then a rename onto it.
     RenameResult rename_no_replace(const std::string& from, const std::string& to) override;
     // Decided by the inode and, for drivers that give each spelling its own, by the folder listing.
     bool same_file(const std::string& a, const std::string& b) override;
@@ -37,8 +34,13 @@ public:
     std::string to_filename_encoding(const std::string& path) override { return path; }
     // fsync on the folder that holds path.
     int sync_folder(const std::string& path) override;
+    std::optional<FileIdentity> identify(const std::string& path) override;
+    bool remove_extra_link(const std::string& extra, const std::string& kept) override;
+    bool remove_reservation(const std::string& path) override;
 
 private:
+    // Whether the drive holding the folder keeps a file's inode number for as long as the file lives.
+    static bool inodes_last(const std::string& folder);
     void rewrite_in_place(const std::string& path, std::string_view content, const std::string& what);
 
     std::string m_spare_folder;

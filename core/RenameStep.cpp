@@ -3,16 +3,25 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "Paths.h"
+#include "PhotoKinds.h"
 #include "PhotoList.h"
-#include "Translate.h"
 
 namespace core {
 
 namespace {
+
+constexpr std::string_view kTemporaryPrefix = ".dax-renaming-";
+// Temporary names tried for one new spelling before giving up.
+constexpr int kTemporaryNames = 1000;
+// Counters tried beyond one for each entry in the folder: each entry can take only one counter's
+// names, so more tries mean the drive says a name is free and then that it is not.
+constexpr int kSpareCounters = 1000;
+// Names found taken after the check said free (another program at work in the folder) before giving up.
+constexpr int kMostRaces = 10;
 
 bool holds_slash(const TypedName& typed) {
     for (const std::string* text : {&typed.prefix, &typed.name, &typed.suffix, &typed.extension})
@@ -26,45 +35,88 @@ bool is_taken(FileSystem& fs, const std::string& path) {
     return fs.exists(path) || (encoded != path && fs.exists(encoded));
 }
 
-constexpr std::string_view kTemporaryPrefix = ".dax-renaming-";
-
-RenameStepResult refused(int error) { return {StepOutcome::Refused, {}, {}, error}; }
-
-std::string lower(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return folded;
+// Free for the file: no entry has the name, unless the drive finds the file itself there (a new
+// spelling of its own name).
+bool free_for(FileSystem& fs, const std::string& file, const std::string& target) {
+    return !is_taken(fs, target) || (target != file && fs.same_file(file, target));
 }
 
-bool is_raw(std::string_view extension) {
-    const std::vector<std::string>& raw = raw_extensions();
-    return std::find(raw.begin(), raw.end(), lower(extension)) != raw.end();
+RenameStepResult refused(int error) {
+    RenameStepResult result;
+    result.error = error;
+    return result;
 }
 
-// Beside a photo: videos a phone records with it, and the file of edits its Photos app keeps.
-bool is_shot_file(std::string_view extension) {
-    const std::string folded = lower(extension);
-    return is_raw(folded) || folded == ".mov" || folded == ".mp4" || folded == ".aae";
+FileMoveResult moved_as(RenameResult result, Move made = {}, bool converted = false) {
+    return {result, std::move(made), converted, {}};
 }
 
-// The picture a camera saves beside its RAW file of the same shot.
-bool is_camera_picture(std::string_view extension) {
-    const std::string folded = lower(extension);
-    return folded == ".jpg" || folded == ".jpeg" || folded == ".heic" || folded == ".heif" || folded == ".hif";
+int error_of(const RenameResult& result) { return result.outcome == RenameOutcome::Taken ? EEXIST : result.error; }
+
+// A new spelling of a file's own name on a drive that ignores letter case: the file steps aside under
+// an unused name in its folder, then takes the new one. Neither step replaces anything, and when the
+// second one fails the file gets its old name back.
+FileMoveResult new_spelling(FileSystem& fs, const std::string& from, const std::string& to) {
+    std::string temporary;
+    RenameResult away = {RenameOutcome::Taken};
+    for (int n = 0; away.outcome == RenameOutcome::Taken; ++n) {
+        if (n == kTemporaryNames) return moved_as({RenameOutcome::Failed, EEXIST});
+        temporary = folder_part(from).append(kTemporaryPrefix).append(std::to_string(n)).append(".tmp");
+        away = fs.rename_no_replace(from, temporary);
+    }
+    if (away.outcome == RenameOutcome::Failed) return moved_as(away);
+
+    const RenameResult moved = fs.rename_no_replace(temporary, to);
+    if (moved.outcome == RenameOutcome::Renamed) {
+        // Some drives accept the new spelling and store the old one (FAT short names): the file is
+        // back under a name that reaches it as before, but its name did not change.
+        if (fs.same_file(from, to)) return moved_as({RenameOutcome::Failed, EINVAL});
+        return moved_as(moved, {from, to});
+    }
+    const RenameResult back = fs.rename_no_replace(temporary, from);
+    if (back.outcome != RenameOutcome::Renamed) return {{RenameOutcome::Failed, error_of(back)}, {}, false, temporary};
+    return moved_as(moved);
 }
 
-// A file gives its old name back; the caller is told where it is when it cannot.
-void give_back(FileSystem& fs, const Move& move) {
-    const RenameResult back = take_back(fs, move);
-    if (back.outcome != RenameOutcome::Renamed)
-        throw std::system_error(
-            back.outcome == RenameOutcome::Taken ? EEXIST : back.error, std::generic_category(),
-            fill(tr("The file \"%1\" could not get its name back and is now called \"%2\""), {move.from, move.to}));
-}
+// What making a plan's moves came to.
+struct Execution {
+    std::vector<Move> made;  // the moves made, as made, in the plan's order
+    bool first_converted = false;
+    std::optional<FileMoveResult> failure;  // the move that could not be made
+    std::vector<Stranded> stranded;         // files that could not go back after it
+    std::vector<bool> standing;             // which moves stand in the end
+    long id = 0;
+};
 
-RenameStepResult renamed(StepOutcome outcome, const std::string& target, Move move) {
-    return {outcome, target, {std::move(move)}, 0};
+// Writes the plan down, then makes its moves in order; when one cannot be made, those made go back,
+// newest first, and every file that cannot is reported where it is. The record says what stands.
+Execution execute(FileSystem& fs, RenameRecord& record, const RenamePlan& plan) {
+    Execution done;
+    done.id = record.begin(plan);
+    for (const FileMove& move : plan.moves) {
+        FileMoveResult made = move_file(fs, move.move.from, move.move.to);
+        if (made.result.outcome != RenameOutcome::Renamed) {
+            done.failure = std::move(made);
+            break;
+        }
+        if (done.made.empty()) done.first_converted = made.converted;
+        done.made.push_back(std::move(made.made));
+    }
+    done.standing.assign(plan.moves.size(), !done.failure);
+    if (done.failure) {
+        if (!done.failure->left_at.empty())
+            done.stranded.push_back({{plan.moves[done.made.size()].move.from, done.failure->left_at},
+                                     done.failure->result.error});
+        for (size_t i = done.made.size(); i-- > 0;) {
+            const Move& made = done.made[i];
+            const FileMoveResult back = move_file(fs, made.to, made.from);
+            if (back.result.outcome == RenameOutcome::Renamed) continue;
+            done.standing[i] = back.left_at.empty();
+            done.stranded.push_back({{made.from, back.left_at.empty() ? made.to : back.left_at}, error_of(back.result)});
+        }
+    }
+    record.end(done.id, done.standing);
+    return done;
 }
 
 }  // namespace
@@ -75,71 +127,21 @@ std::string target_path(const std::string& photo, const TypedName& typed, int co
     return target + typed.extension;
 }
 
-RenameStepResult rename_step(FileSystem& fs, const std::string& photo, const TypedName& typed) {
-    // A slash would move the photo out of its folder.
-    if (holds_slash(typed)) return refused(EINVAL);
-
-    for (int counter = 0;; ++counter) {
-        const std::string target = target_path(photo, typed, counter);
-        RenameResult result = {RenameOutcome::Taken};
-        if (!is_taken(fs, target)) {
-            result = fs.rename_no_replace(photo, target);
-            if (result.outcome == RenameOutcome::Failed) {
-                // A name the system refuses as typed may pass in its own file-name encoding.
-                Move converted = {fs.to_filename_encoding(photo), fs.to_filename_encoding(target)};
-                result = fs.rename_no_replace(converted.from, converted.to);
-                if (result.outcome == RenameOutcome::Renamed)
-                    return renamed(StepOutcome::RenamedUnderConvertedNames, target, std::move(converted));
-            }
-        } else if (target != photo && fs.same_file(photo, target)) {
-            // A drive that ignores letter case finds the photo itself under its new spelling: a new
-            // spelling, not a taken name, so no counter.
-            result = rename_through_temporary(fs, photo, target);
-        }
-        // Taken, perhaps by a file that appeared since the check: the next counter.
-        if (result.outcome == RenameOutcome::Taken) continue;
-        if (result.outcome == RenameOutcome::Failed) return refused(result.error);
-        return renamed(StepOutcome::Renamed, target, {photo, target});
+FileMoveResult move_file(FileSystem& fs, const std::string& from, const std::string& to) {
+    if (to != from && fs.exists(to) && fs.same_file(from, to)) return new_spelling(fs, from, to);
+    FileMoveResult done = moved_as(fs.rename_no_replace(from, to), {from, to});
+    if (done.result.outcome == RenameOutcome::Failed) {
+        // A name the system refuses as typed may pass in its own file-name encoding.
+        const Move converted = {fs.to_filename_encoding(from), fs.to_filename_encoding(to)};
+        done = moved_as(fs.rename_no_replace(converted.from, converted.to), converted, true);
     }
+    return done;
 }
 
-const std::vector<std::string>& raw_extensions() {
-    static const std::vector<std::string> extensions = {".3fr", ".arw", ".cr2", ".cr3", ".crw", ".dcr", ".dng", ".erf",
-                                                        ".iiq", ".kdc", ".mrw", ".nef", ".nrw", ".orf", ".pef", ".raf",
-                                                        ".rw2", ".rwl", ".sr2", ".srf", ".srw", ".x3f"};
-    return extensions;
-}
-
-std::vector<std::string> companions_of(FileSystem& fs, const std::string& photo) {
-    const std::string folder = folder_part(photo);
-    const std::string own_name = photo.substr(folder.size());
-    const std::string stem = base_name(photo);
-    const bool photo_is_raw = is_raw(extension(photo));
-    std::vector<std::string> names = fs.list_folder(folder);
-    std::sort(names.begin(), names.end());
-
-    // Members by their own stem and extension first, then the sidecars of each.
-    std::vector<std::string> members = {own_name};
-    for (const std::string& name : names) {
-        if (name == own_name || !same_text_ignoring_ascii_case(base_name(name), stem)) continue;
-        const std::string ext = extension(name);
-        if (is_shot_file(ext) || (photo_is_raw && is_camera_picture(ext))) members.push_back(name);
-    }
-    std::vector<std::string> companions;
-    for (const std::string& name : names) {
-        if (name == own_name) continue;
-        const bool is_member = std::find(members.begin() + 1, members.end(), name) != members.end();
-        bool is_sidecar = same_text_ignoring_ascii_case(name, stem + ".xmp");
-        for (const std::string& member : members)
-            is_sidecar = is_sidecar || same_text_ignoring_ascii_case(name, member + ".xmp");
-        if (is_member || is_sidecar) companions.push_back(folder + name);
-    }
-    return companions;
-}
-
-RenameStepResult rename_group_step(FileSystem& fs, const std::string& photo, const std::vector<std::string>& companions,
-                                   const TypedName& typed) {
-    if (companions.empty()) return rename_step(fs, photo, typed);
+RenameStepResult rename_group(FileSystem& fs, RenameRecord& record, const std::string& photo,
+                              const std::vector<std::string>& companions, const TypedName& typed,
+                              bool keep_shots_apart) {
+    // A slash would move a file out of its folder.
     if (holds_slash(typed)) return refused(EINVAL);
 
     // What each file keeps after the stem: the photo takes the extension typed, and so does the
@@ -155,82 +157,109 @@ RenameStepResult rename_group_step(FileSystem& fs, const std::string& photo, con
         tails.push_back(same_text_ignoring_ascii_case(name, photo_sidecar) ? typed.extension + ".xmp"
                                                                            : name.substr(stem.size()));
     }
-
-    for (int counter = 0;; ++counter) {
-        const std::string new_stem = target_path(photo, {typed.prefix, typed.name, typed.suffix, ""}, counter);
-        std::vector<std::string> targets;
-        bool all_free = true;
-        for (std::size_t i = 0; i < files.size() && all_free; ++i) {
-            targets.push_back(new_stem + tails[i]);
-            // Taken, unless the drive finds the file itself there: a new spelling of its own name.
-            all_free = !is_taken(fs, targets[i]) || (targets[i] != files[i] && fs.same_file(files[i], targets[i]));
-        }
-        if (!all_free) continue;
-
-        std::vector<Move> done;
-        StepOutcome outcome = StepOutcome::Renamed;
-        RenameResult result = {RenameOutcome::Renamed};
-        for (std::size_t i = 0; i < files.size() && result.outcome == RenameOutcome::Renamed; ++i) {
-            Move move = {files[i], targets[i]};
-            if (fs.exists(targets[i])) {
-                result = rename_through_temporary(fs, files[i], targets[i]);
-            } else {
-                result = fs.rename_no_replace(files[i], targets[i]);
-                if (result.outcome == RenameOutcome::Failed) {
-                    // A name the system refuses as typed may pass in its own file-name encoding.
-                    Move converted = {fs.to_filename_encoding(files[i]), fs.to_filename_encoding(targets[i])};
-                    result = fs.rename_no_replace(converted.from, converted.to);
-                    if (result.outcome == RenameOutcome::Renamed) {
-                        move = std::move(converted);
-                        if (i == 0) outcome = StepOutcome::RenamedUnderConvertedNames;
-                    }
-                }
+    // Two files that would take one name can never both have it, whatever the counter.
+    const TypedName stem_typed = {typed.prefix, typed.name, typed.suffix, ""};
+    for (size_t i = 0; i < files.size(); ++i)
+        for (size_t j = i + 1; j < files.size(); ++j)
+            if (same_text_ignoring_ascii_case(tails[i], tails[j])) {
+                RenameStepResult clash;
+                clash.outcome = StepOutcome::Clash;
+                clash.clash = {files[i], files[j], target_path(photo, stem_typed, 0) + tails[i]};
+                return clash;
             }
-            if (result.outcome == RenameOutcome::Renamed) done.push_back(std::move(move));
-        }
-        if (result.outcome == RenameOutcome::Renamed) return {outcome, targets.front(), std::move(done), 0};
-        for (auto move = done.rbegin(); move != done.rend(); ++move) give_back(fs, *move);
-        // Taken by a file that appeared since the check: the next counter.
-        if (result.outcome == RenameOutcome::Failed) return refused(result.error);
+
+    std::vector<FileIdentity> identities;
+    for (const std::string& file : files) {
+        std::optional<FileIdentity> identity = fs.identify(file);
+        if (!identity) identity = fs.identify(fs.to_filename_encoding(file));
+        if (!identity) return refused(ENOENT);
+        identities.push_back(*identity);
     }
+    std::vector<std::string> names;
+    std::vector<std::string> old_names;
+    if (keep_shots_apart) {
+        names = fs.list_folder(folder);
+        for (const std::string& file : files) old_names.push_back(file.substr(folder.size()));
+    }
+
+    int races = 0;
+    const int last_counter = static_cast<int>(names.size()) + kSpareCounters;
+    for (int counter = 0; counter <= last_counter; ++counter) {
+        RenamePlan plan;
+        plan.stem = target_path(photo, stem_typed, counter);
+        std::vector<std::string> new_names;
+        bool free = true;
+        for (size_t i = 0; i < files.size() && free; ++i) {
+            plan.moves.push_back({{files[i], plan.stem + tails[i]}, identities[i]});
+            free = free_for(fs, files[i], plan.moves.back().move.to);
+            new_names.push_back(plan.moves.back().move.to.substr(folder.size()));
+        }
+        if (!free || (keep_shots_apart && would_join_another_shot(names, old_names, plan.stem.substr(folder.size()),
+                                                                  new_names)))
+            continue;
+
+        Execution done = execute(fs, record, plan);
+        RenameStepResult result;
+        result.record_id = done.id;
+        for (size_t i = 0; i < plan.moves.size(); ++i)
+            if (done.standing[i]) result.moves.push_back({done.made[i], identities[i]});
+        if (!done.failure) {
+            result.outcome = done.first_converted ? StepOutcome::RenamedUnderConvertedNames : StepOutcome::Renamed;
+            result.target = plan.moves.front().move.to;
+            return result;
+        }
+        if (!done.stranded.empty()) {
+            result.outcome = StepOutcome::Split;
+            result.error = error_of(done.failure->result);
+            result.stranded = std::move(done.stranded);
+            return result;
+        }
+        // Taken by an entry that appeared since the check: the next counter.
+        if (done.failure->result.outcome == RenameOutcome::Taken && ++races <= kMostRaces) continue;
+        return refused(error_of(done.failure->result));
+    }
+    return refused(EEXIST);
 }
 
-RenameResult rename_through_temporary(FileSystem& fs, const std::string& from, const std::string& to) {
-    // Neither step replaces anything, and when the second one fails the photo gets its old name back.
-    constexpr int kTemporaryNames = 1000;
-    std::string temporary;
-    RenameResult away = {RenameOutcome::Taken};
-    for (int n = 0; away.outcome == RenameOutcome::Taken; ++n) {
-        if (n == kTemporaryNames) return {RenameOutcome::Failed, EEXIST};
-        temporary = folder_part(from).append(kTemporaryPrefix).append(std::to_string(n)).append(".tmp");
-        away = fs.rename_no_replace(from, temporary);
+ReplayResult replay(FileSystem& fs, RenameRecord& record, const RenamePlan& plan) {
+    ReplayResult result;
+    for (const FileMove& move : plan.moves) {
+        result.at_stake = move.move;
+        const std::optional<FileIdentity> now = fs.identify(move.move.from);
+        if (!now) {
+            result.outcome = ReplayOutcome::Missing;
+            result.error = ENOENT;
+            return result;
+        }
+        if (!may_be_same_file(move.identity, *now)) {
+            result.outcome = ReplayOutcome::FileChanged;
+            return result;
+        }
+        if (!free_for(fs, move.move.from, move.move.to)) {
+            result.outcome = ReplayOutcome::NameTaken;
+            return result;
+        }
     }
-    if (away.outcome == RenameOutcome::Failed) return away;
-
-    const RenameResult moved = fs.rename_no_replace(temporary, to);
-    if (moved.outcome == RenameOutcome::Renamed) {
-        // Some drives accept the new spelling and store the old one (FAT short names): the photo
-        // is back under a name that reaches it as before, but its name did not change.
-        if (fs.same_file(from, to)) return {RenameOutcome::Failed, EINVAL};
-        return moved;
+    Execution done = execute(fs, record, plan);
+    result.record_id = done.id;
+    result.standing = done.standing;
+    if (!done.failure) {
+        result.at_stake = {};
+        return result;
     }
-    const RenameResult back = fs.rename_no_replace(temporary, from);
-    if (back.outcome != RenameOutcome::Renamed)
-        throw std::system_error(
-            back.outcome == RenameOutcome::Taken ? EEXIST : back.error, std::generic_category(),
-            fill(tr("The photo \"%1\" could not get its name back and is now called \"%2\""), {from, temporary}));
-    return moved;
+    result.at_stake = plan.moves[done.made.size()].move;
+    result.error = error_of(done.failure->result);
+    result.stranded = std::move(done.stranded);
+    if (!result.stranded.empty())
+        result.outcome = ReplayOutcome::Split;
+    else
+        result.outcome =
+            done.failure->result.outcome == RenameOutcome::Taken ? ReplayOutcome::NameTaken : ReplayOutcome::Failed;
+    return result;
 }
 
 bool is_temporary_name(const std::string& path) {
     return std::string_view(path).substr(folder_part(path).size()).starts_with(kTemporaryPrefix);
-}
-
-RenameResult take_back(FileSystem& fs, const Move& move) {
-    if (!fs.exists(move.from)) return fs.rename_no_replace(move.to, move.from);
-    // Only letter case changed, on a drive that ignores it: the old spelling finds the file itself.
-    if (fs.same_file(move.to, move.from)) return rename_through_temporary(fs, move.to, move.from);
-    return {RenameOutcome::Taken};
 }
 
 }  // namespace core

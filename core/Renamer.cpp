@@ -2,10 +2,12 @@
 #include "Renamer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 
 #include "ListFile.h"
 #include "Paths.h"
+#include "PhotoKinds.h"
 
 namespace core {
 
@@ -115,34 +117,79 @@ void Renamer::btVaiClick() {
     if (typed.name.empty()) return;
     Pasta = folder_part(ArquivoAtual);
 
-    const long id = journal_begin(TransactionKind::Rename);
     const std::vector<std::string> companions =
         options.RenameCompanions ? companions_of(m_fs, ArquivoAtual) : std::vector<std::string>();
-    const RenameStepResult step = rename_group_step(m_fs, ArquivoAtual, companions, typed);
-    journal_end(id, step.outcome != StepOutcome::Refused);
+    const RenameStepResult step =
+        rename_group(m_fs, record(), ArquivoAtual, companions, typed, options.RenameCompanions);
     tell_journal_trouble();
-    if (step.outcome == StepOutcome::Refused) {
-        m_view.message_box(tr(kRenameErrorText), tr(kRenameErrorCaption), MB_ICONERROR);
-        return;
+    switch (step.outcome) {
+        case StepOutcome::Refused:
+            m_view.message_box(tr(kRenameErrorText), tr(kRenameErrorCaption), MB_ICONERROR);
+            return;
+        case StepOutcome::Clash:
+            m_view.message_box(fill(tr("\"%1\" and \"%2\" would both be called \"%3\", so nothing was renamed. "
+                                       "Rename or remove one of them, or switch off Settings \u203a Rename companion "
+                                       "files, then press Enter again."),
+                                    {step.clash[0], step.clash[1], step.clash[2]}),
+                               m_view.caption(), MB_ICONERROR);
+            return;
+        case StepOutcome::Split:
+            show_split(step);
+            return;
+        case StepOutcome::Renamed:
+        case StepOutcome::RenamedUnderConvertedNames:
+            break;
     }
     int position = position_of_renamed();
     // Renamed under the converted names: the list and the view stay as they are.
     if (step.outcome == StepOutcome::RenamedUnderConvertedNames || !options.ExcluirProntas) {
-        record_rename(step, position, false, id, {});
+        record_rename(step, position, false, {});
         if (step.outcome == StepOutcome::Renamed) VaiPraFoto(1, true);
         return;
     }
     // The files renamed with the photo leave the list with it: none of them can come up next.
     std::vector<RemovedEntry> companions_removed;
     if (position >= 0) companions_removed = remove_companion_entries(step.moves, position);
-    record_rename(step, position, position >= 0, id, std::move(companions_removed));
+    record_rename(step, position, position >= 0, std::move(companions_removed));
     remove_renamed_and_show_next(position);
 }
 
-std::vector<Renamer::RemovedEntry> Renamer::remove_companion_entries(const std::vector<Move>& moves, int& position) {
+void Renamer::tell_stranded(const std::vector<Stranded>& stranded) {
+    std::string text = tr("A file could not be renamed, and not every file renamed with it could get its old name back:");
+    for (const Stranded& file : stranded)
+        text += "\n" + fill(tr("\"%1\" is now called \"%2\" (%3)."),
+                            {file.move.from, file.move.to, std::strerror(file.error)});
+    m_view.message_box(text, m_view.caption(), MB_ICONERROR);
+}
+
+void Renamer::show_split(const RenameStepResult& step) {
+    tell_stranded(step.stranded);
+    // The photo's entry names the photo where it is now.
+    std::string photo_now = ArquivoAtual;
+    for (const Stranded& file : step.stranded)
+        if (file.move.from == ArquivoAtual) photo_now = file.move.to;
+    for (const FileMove& move : step.moves)
+        if (move.move.from == ArquivoAtual) photo_now = move.move.to;
+    const int position = position_of_renamed();
+    if (!step.moves.empty()) {
+        m_done.push_back({{ArquivoAtual, photo_now}, step.moves, position, false, step.record_id, {}, false});
+        m_undone.clear();
+        m_view.set_undo_available(true);
+        m_view.set_redo_available(false);
+    }
+    if (position >= 0 && photo_now != ArquivoAtual) {
+        lista.remove(position);
+        lista.insert(position, photo_now);
+        lista.SetItemIndex(position);
+    }
+    listaClick();
+}
+
+std::vector<Renamer::RemovedEntry> Renamer::remove_companion_entries(const std::vector<FileMove>& moves,
+                                                                    int& position) {
     std::vector<RemovedEntry> removed;
     for (std::size_t i = 1; i < moves.size(); ++i) {
-        const int at = lista.index_of_exact(moves[i].from);
+        const int at = lista.index_of_exact(moves[i].move.from);
         if (at < 0 || at == position) continue;
         removed.push_back({at, lista.get(at)});
         lista.remove(at);
@@ -151,16 +198,16 @@ std::vector<Renamer::RemovedEntry> Renamer::remove_companion_entries(const std::
     return removed;
 }
 
-void Renamer::record_rename(const RenameStepResult& step, int position, bool removed, long journal_id,
+void Renamer::record_rename(const RenameStepResult& step, int position, bool removed,
                             std::vector<RemovedEntry> companions_removed) {
-    std::vector<Move> moves = step.moves;
+    std::vector<FileMove> moves = step.moves;
     // The entry's text, not the system's spelling of it, is what comes back to the list.
-    if (!moves.empty()) moves.front().from = ArquivoAtual;
+    if (!moves.empty()) moves.front().move.from = ArquivoAtual;
     m_done.push_back({{ArquivoAtual, step.target},
                       std::move(moves),
                       position,
                       removed,
-                      journal_id,
+                      step.record_id,
                       std::move(companions_removed),
                       step.outcome == StepOutcome::Renamed});
     m_undone.clear();
@@ -173,21 +220,17 @@ void Renamer::use_journal(Journal& journal) {
     // Earlier runs' renames come before this run's; a photo taken back comes in at the top of the list.
     std::vector<DoneRename> earlier;
     for (const RecordedRename& rename : journal.earlier_renames())
-        earlier.push_back({rename.moves.front(), rename.moves, 0, true, rename.id});
+        earlier.push_back({rename.moves.front().move, rename.moves, 0, true, rename.id});
     m_done.insert(m_done.begin(), earlier.begin(), earlier.end());
     m_view.set_undo_available(can_undo());
+    std::string text;
     if (!journal.recovered().empty()) {
-        std::string text = tr("The program stopped in the middle of a rename last time. Put right now:");
+        text = tr("The program stopped in the middle of a rename last time. Put right now:");
         for (const std::string& note : journal.recovered()) text.append("\n").append(note);
-        m_view.message_box(text, m_view.caption(), MB_NOICON);
     }
+    for (const std::string& note : journal.left_alone()) text.append(text.empty() ? "" : "\n\n").append(note);
+    if (!text.empty()) m_view.message_box(text, m_view.caption(), journal.left_alone().empty() ? MB_NOICON : MB_ICONERROR);
     tell_journal_trouble();
-}
-
-long Renamer::journal_begin(TransactionKind kind, long of) { return m_journal ? m_journal->begin(kind, of) : 0; }
-
-void Renamer::journal_end(long id, bool changed) {
-    if (m_journal) m_journal->end(id, changed);
 }
 
 void Renamer::tell_journal_trouble() {
@@ -196,18 +239,65 @@ void Renamer::tell_journal_trouble() {
     if (!trouble.empty()) m_view.message_box(trouble, m_view.caption(), MB_ICONERROR);
 }
 
-std::optional<std::pair<Move, RenameResult>> Renamer::rename_all(const std::vector<Move>& moves, bool back) {
+std::optional<long> Renamer::replay_rename(const DoneRename& done, TransactionKind kind) {
+    const bool back = kind == TransactionKind::Undo;
+    const std::string& photo = back ? done.photo.from : done.photo.to;
+    RenamePlan plan = {kind, done.journal_id, folder_part(photo) + base_name(photo), {}};
+    for (const FileMove& move : done.moves)
+        plan.moves.push_back({back ? Move{move.move.to, move.move.from} : move.move, move.identity});
     // Taken back newest first; made again in the order they were made.
-    std::vector<Move> order;
-    order.reserve(moves.size());
-    for (const Move& move : moves) order.push_back(back ? move : Move{move.to, move.from});
-    if (back) std::reverse(order.begin(), order.end());
-    for (size_t i = 0; i < order.size(); ++i) {
-        const RenameResult result = take_back(m_fs, order[i]);
-        if (result.outcome == RenameOutcome::Renamed) continue;
-        for (size_t done = i; done-- > 0;) (void)take_back(m_fs, {order[done].to, order[done].from});
-        return std::pair{back ? order[i] : Move{order[i].to, order[i].from}, result};
+    if (back) std::reverse(plan.moves.begin(), plan.moves.end());
+
+    const ReplayResult replayed = replay(m_fs, record(), plan);
+    tell_journal_trouble();
+    const Move& move = replayed.at_stake;
+    const std::string why = std::strerror(replayed.error);
+    std::string text;
+    switch (replayed.outcome) {
+        case ReplayOutcome::Done: return replayed.record_id;
+        case ReplayOutcome::Split: {
+            // What moved stays moved, as the box says: the files still renamed are what is left to undo.
+            DoneRename rest = done;
+            rest.moves.clear();
+            for (size_t i = 0; i < plan.moves.size(); ++i) {
+                const size_t original = back ? plan.moves.size() - 1 - i : i;
+                if (replayed.standing[i] != back) rest.moves.push_back(done.moves[original]);
+            }
+            (back ? m_done : m_undone).pop_back();
+            if (!back) rest.journal_id = replayed.record_id;
+            if (!rest.moves.empty()) m_done.push_back(rest);
+            m_view.set_undo_available(can_undo());
+            m_view.set_redo_available(can_redo());
+            tell_stranded(replayed.stranded);
+            return std::nullopt;
+        }
+        case ReplayOutcome::Missing:
+        case ReplayOutcome::Failed:
+            text = fill(back ? tr("Cannot undo the rename of \"%1\": %2.") : tr("Cannot redo the rename of \"%1\": %2."),
+                        {move.from, why});
+            break;
+        case ReplayOutcome::FileChanged:
+            text = fill(back ? tr("Cannot undo the rename: \"%1\" is no longer the file that was renamed.")
+                             : tr("Cannot redo the rename: \"%1\" is no longer the file that was renamed."),
+                        {move.from});
+            break;
+        case ReplayOutcome::NameTaken:
+            text = fill(back ? tr("Cannot undo the rename: another file is called \"%1\" now.")
+                             : tr("Cannot redo the rename: another file is called \"%1\" now."),
+                        {move.to});
+            break;
     }
+    // Passed over from now on, so that the renames before it can still be taken back.
+    if (back) {
+        m_done.pop_back();
+        record().pass_over(done.journal_id);
+        if (can_undo()) text += " " + tr("Undo now takes back the rename before it.");
+    } else {
+        m_undone.pop_back();
+    }
+    m_view.set_undo_available(can_undo());
+    m_view.set_redo_available(can_redo());
+    m_view.message_box(text, m_view.caption(), MB_ICONERROR);
     return std::nullopt;
 }
 
@@ -224,21 +314,7 @@ void Renamer::undo() {
 void Renamer::undo_rename() {
     if (m_done.empty()) return;
     const DoneRename done = m_done.back();
-    const long id = journal_begin(TransactionKind::Undo, done.journal_id);
-    const auto refused = rename_all(done.moves, true);
-    journal_end(id, !refused);
-    tell_journal_trouble();
-    if (refused) {
-        const auto& [move, result] = *refused;
-        if (result.outcome == RenameOutcome::Taken)
-            m_view.message_box(fill(tr("Cannot undo the rename: another file is called \"%1\" now."), {move.from}),
-                               m_view.caption(), MB_ICONERROR);
-        else
-            m_view.message_box(fill(tr("Cannot undo the rename of \"%1\": %2."),
-                                    {move.to, std::generic_category().message(result.error)}),
-                               m_view.caption(), MB_ICONERROR);
-        return;
-    }
+    if (!replay_rename(done, TransactionKind::Undo)) return;
     m_done.pop_back();
     m_undone.push_back(done);
     m_view.set_undo_available(can_undo());
@@ -265,21 +341,8 @@ void Renamer::undo_rename() {
 void Renamer::redo_rename() {
     if (m_undone.empty()) return;
     DoneRename redone = m_undone.back();
-    const long id = journal_begin(TransactionKind::Redo, redone.journal_id);
-    const auto refused = rename_all(redone.moves, false);
-    journal_end(id, !refused);
-    tell_journal_trouble();
-    if (refused) {
-        const auto& [move, result] = *refused;
-        if (result.outcome == RenameOutcome::Taken)
-            m_view.message_box(fill(tr("Cannot redo the rename: another file is called \"%1\" now."), {move.to}),
-                               m_view.caption(), MB_ICONERROR);
-        else
-            m_view.message_box(fill(tr("Cannot redo the rename of \"%1\": %2."),
-                                    {move.from, std::generic_category().message(result.error)}),
-                               m_view.caption(), MB_ICONERROR);
-        return;
-    }
+    const std::optional<long> id = replay_rename(redone, TransactionKind::Redo);
+    if (!id) return;
     m_undone.pop_back();
     // As the rename itself did: the photo's entry and those of the files renamed with it leave the list.
     int position = lista.index_of_exact(redone.photo.from);
@@ -287,7 +350,7 @@ void Renamer::redo_rename() {
     redone.companions_removed.clear();
     if (redone.removed) redone.companions_removed = remove_companion_entries(redone.moves, position);
     redone.position = position;
-    redone.journal_id = id;
+    redone.journal_id = *id;
     m_done.push_back(redone);
     m_view.set_undo_available(true);
     m_view.set_redo_available(can_redo());

@@ -68,7 +68,8 @@ public:
     void undo();
     // Takes back the newest rename not yet taken back, of this run or of an earlier one: every file
     // it renamed gets its old name again, never over another file, and the photo's entry comes back
-    // and is shown ready for a new name.
+    // and is shown ready for a new name. A rename whose files are not all where and what they were,
+    // or whose old names are taken, is not taken back: a box says why, and it is passed over.
     void undo_rename();
     bool can_undo() const { return !m_done.empty(); }
     // Makes the rename taken back last again; its entry leaves the list as after a rename.
@@ -100,8 +101,8 @@ private:
         std::string text;
     };
     struct DoneRename {
-        Move photo;               // from the entry's text to the photo's new path
-        std::vector<Move> moves;  // every file renamed, the photo among them
+        Move photo;                   // from the entry's text to the photo's new path
+        std::vector<FileMove> moves;  // every file renamed, the photo among them
         int position;             // of the entry in the list when it was renamed, -1 when it was not there
         bool removed;             // the entry left the list
         long journal_id;          // the rename's number in the journal, 0 without one
@@ -109,17 +110,21 @@ private:
         bool leaves_list = true;  // a rename that takes entries out of the list when the option says so
     };
 
-    void record_rename(const RenameStepResult& step, int position, bool removed, long journal_id,
+    void record_rename(const RenameStepResult& step, int position, bool removed,
                        std::vector<RemovedEntry> companions_removed);
-    // Renames every file of a rename back (or forth again), all or none: the first that cannot
-    // go stops it and the files already renamed go back. The move that could not be made, if any.
-    std::optional<std::pair<Move, RenameResult>> rename_all(const std::vector<Move>& moves, bool back);
+    // What a rename that split its group leaves: the boxes, the photo's entry where the photo is now,
+    // and what stands recorded for taking back.
+    void show_split(const RenameStepResult& step);
+    // Moves every file of a rename back, or forth again, all or none; says why in a box when it
+    // cannot, and then passes the rename over. The number the journal gave it when the files moved.
+    std::optional<long> replay_rename(const DoneRename& done, TransactionKind kind);
+    // A box for each file a failure left neither under its old name nor its new one.
+    void tell_stranded(const std::vector<Stranded>& stranded);
     void show_name(const std::string& text);
-    long journal_begin(TransactionKind kind, long of = 0);
-    void journal_end(long id, bool changed);
+    RenameRecord& record() { return m_journal ? static_cast<RenameRecord&>(*m_journal) : m_no_record; }
     void tell_journal_trouble();
     int position_of_renamed() const;
-    std::vector<RemovedEntry> remove_companion_entries(const std::vector<Move>& moves, int& position);
+    std::vector<RemovedEntry> remove_companion_entries(const std::vector<FileMove>& moves, int& position);
     void show_companions();
     void remove_renamed_and_show_next(int position);
     void go_to(Landing landing, bool focus_name);
@@ -127,6 +132,7 @@ private:
     MainView& m_view;
     FileSystem& m_fs;
     Journal* m_journal = nullptr;
+    NoRecord m_no_record;
     std::vector<DoneRename> m_done;
     std::vector<DoneRename> m_undone;  // taken back, newest last, until the next rename
     std::string m_name_shown;          // what the program last put in the name field

@@ -267,16 +267,15 @@ TEST_F(ModelCardTest, APhotoThatCannotGoBackIsReportedWhereItIs) {
         photo_on_card("IMG_0001.JPG");
         card.intercept = c.intercept;
         view.name = "img_0001";
-        try {
-            renamer.btVaiClick();
-            ADD_FAILURE() << "no report";
-        } catch (const std::system_error& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "The photo \"/card/IMG_0001.JPG\" could not get its name back and is "
-                      "now called \"/card/.dax-renaming-0.tmp\": " +
-                          std::string(strerror(c.error)));
-        }
+        view.log.clear();
+        renamer.btVaiClick();
         EXPECT_EQ(card.files, c.expected);
+        ASSERT_FALSE(view.log.empty());
+        EXPECT_EQ(view.log.front(), "box A file could not be renamed, and not every file renamed with it could get its "
+                                    "old name back:\n\"/card/IMG_0001.JPG\" is now called \"/card/.dax-renaming-0.tmp\" (" +
+                                        std::string(strerror(c.error)) + ").");
+        // The list names the photo where it is now.
+        EXPECT_EQ(renamer.lista.entries(), std::vector<std::string>{kCard + temporary});
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "NothingLost.h"
 #include "PhotosOnDisk.h"
+#include "core/PhotoKinds.h"
 #include "core/RenameStep.h"
 #include "shim/FaultShim.h"
 
@@ -152,7 +153,9 @@ TEST_F(Companions, UndoIsAllOrNothingToo) {
     const Tree before_undo = snapshot(folder.path());
     renamer.undo_rename();
     EXPECT_EQ(snapshot(folder.path()), before_undo);
-    EXPECT_TRUE(renamer.can_undo());
+    EXPECT_EQ(view.log.back().rfind("box Cannot undo the rename: another file is called", 0), 0u) << view.log.back();
+    // Said once, then passed over.
+    EXPECT_FALSE(renamer.can_undo());
 }
 
 TEST_F(Companions, SwitchedOffOnlyThePhotoIsRenamed) {

@@ -78,3 +78,25 @@ inline ::testing::AssertionResult NothingLost(const Tree& before, const Tree& af
     if (!appeared.empty()) return ::testing::AssertionFailure() << "stray entry \"" << *appeared.begin() << "\"";
     return ::testing::AssertionSuccess();
 }
+
+// Holds when a group of files renamed as one stands whole: every member under its old name or every
+// member under its new name (old_names[i] became new_names[i]), never a mix, each with its content,
+// and no temporary name left in the folder.
+inline ::testing::AssertionResult GroupWhole(const Tree& before, const Tree& after,
+                                             const std::vector<std::string>& old_names,
+                                             const std::vector<std::string>& new_names) {
+    for (const auto& [name, content] : after)
+        if (name.find(".dax-renaming-") != std::string::npos)
+            return ::testing::AssertionFailure() << "temporary name \"" << name << "\" left";
+    size_t under_old = 0, under_new = 0;
+    for (size_t i = 0; i < old_names.size(); ++i) {
+        const auto old_there = after.find(old_names[i]);
+        const auto new_there = after.find(new_names[i]);
+        if (old_there != after.end() && old_there->second == before.at(old_names[i])) ++under_old;
+        else if (new_there != after.end() && new_there->second == before.at(old_names[i])) ++under_new;
+    }
+    if (under_old != old_names.size() && under_new != new_names.size())
+        return ::testing::AssertionFailure() << under_old << " of " << old_names.size() << " files under their old names, "
+                                             << under_new << " under their new names";
+    return ::testing::AssertionSuccess();
+}

@@ -47,7 +47,13 @@ struct RenameStep : ::testing::Test {
     // A photo in the folder whose content tells its first name.
     std::string photo(const std::string& name) { return folder.write(name, "photo " + name); }
     core::RenameStepResult rename(const std::string& name, const TypedName& typed) {
-        return core::rename_step(fs, folder / name, typed);
+        core::NoRecord none;
+        return core::rename_group(fs, none, folder / name, {}, typed, false);
+    }
+    static std::vector<Move> moves_of(const core::RenameStepResult& step) {
+        std::vector<Move> moves;
+        for (const core::FileMove& move : step.moves) moves.push_back(move.move);
+        return moves;
     }
     static TypedName named(std::string name, std::string extension = ".jpg") {
         return {"", std::move(name), "", std::move(extension)};
@@ -64,7 +70,7 @@ TEST_F(RenameStep, BuildsTheTargetAndCountsUpWhenTaken) {
     const auto last = rename("d.jpg", {"trip-", "praia", "-x", ""});
     EXPECT_EQ(last.outcome, StepOutcome::Renamed);
     EXPECT_EQ(last.target, folder / "trip-praia-x");
-    EXPECT_EQ(last.moves, (std::vector<Move>{{folder / "d.jpg", folder / "trip-praia-x"}}));
+    EXPECT_EQ(moves_of(last), (std::vector<Move>{{folder / "d.jpg", folder / "trip-praia-x"}}));
     EXPECT_EQ(folder.contents(), (Files{{"trip-praia-x.jpg", "photo a.jpg"},
                                         {"trip-praia-x_1.jpg", "photo b.jpg"},
                                         {"trip-praia-x_2.jpg", "photo c.jpg"},
@@ -113,7 +119,7 @@ TEST_F(RenameStep, NeverOverwritesAFileThatAppearsBeforeTheRename) {
     };
     const auto step = rename("a.jpg", named("x"));
     EXPECT_EQ(folder.contents(), (Files{{"x.jpg", "someone else's"}, {"x_1.jpg", "photo a.jpg"}}));
-    EXPECT_EQ(step.moves, (std::vector<Move>{{folder / "a.jpg", folder / "x_1.jpg"}}));
+    EXPECT_EQ(moves_of(step), (std::vector<Move>{{folder / "a.jpg", folder / "x_1.jpg"}}));
 }
 
 TEST_F(RenameStep, RefusalsChangeNothingAndMoveNothing) {
@@ -153,16 +159,40 @@ TEST_F(RenameStep, SecondTryUnderConvertedNamesSaysSoAndWhatMoved) {
                                                     folder / "a.jpg.enc -> " + folder / "x.jpg.enc"}));
     EXPECT_EQ(step.outcome, StepOutcome::RenamedUnderConvertedNames);
     EXPECT_EQ(step.target, folder / "x.jpg");
-    EXPECT_EQ(step.moves, (std::vector<Move>{{folder / "a.jpg.enc", folder / "x.jpg.enc"}}));
+    EXPECT_EQ(moves_of(step), (std::vector<Move>{{folder / "a.jpg.enc", folder / "x.jpg.enc"}}));
     EXPECT_EQ(folder.contents(), (Files{{"x.jpg.enc", "photo a.jpg"}}));
 }
 
-TEST_F(RenameStep, TakeBackGivesTheOldNameAndNeverReplaces) {
+TEST_F(RenameStep, ARecordedRenameMovesBackOnlyTheVeryFileItRenamed) {
     photo("a.jpg");
     const auto step = rename("a.jpg", named("x"));
-    folder.write("a.jpg", "a newcomer");
-    EXPECT_EQ(core::take_back(fs, step.moves.front()).outcome, RenameOutcome::Taken);
-    ::unlink((folder / "a.jpg").c_str());
-    EXPECT_EQ(core::take_back(fs, step.moves.front()).outcome, RenameOutcome::Renamed);
+    core::NoRecord none;
+    const core::RenamePlan undo = {core::TransactionKind::Undo, 0, folder / "a", {{{folder / "x.jpg", folder / "a.jpg"},
+                                                                                  step.moves.front().identity}}};
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        core::ReplayOutcome outcome;
+    };
+    const Case cases[] = {
+        {"its old name taken", [&] { folder.write("a.jpg", "a newcomer"); }, core::ReplayOutcome::NameTaken},
+        {"another file under its new name",
+         [&] {
+             ::unlink((folder / "a.jpg").c_str());
+             ::rename((folder / "x.jpg").c_str(), (folder / "sunset.jpg").c_str());
+             folder.write("x.jpg", "another photo");
+         },
+         core::ReplayOutcome::FileChanged},
+        {"gone", [&] { ::unlink((folder / "x.jpg").c_str()); }, core::ReplayOutcome::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.meanwhile();
+        const Files before = folder.contents();
+        EXPECT_EQ(core::replay(fs, none, undo).outcome, c.outcome);
+        EXPECT_EQ(folder.contents(), before);
+    }
+    ::rename((folder / "sunset.jpg").c_str(), (folder / "x.jpg").c_str());
+    EXPECT_EQ(core::replay(fs, none, undo).outcome, core::ReplayOutcome::Done);
     EXPECT_EQ(folder.contents(), (Files{{"a.jpg", "photo a.jpg"}}));
 }

@@ -49,10 +49,11 @@ TEST_F(UndoRename, RetypingAfterUndoGivesTheSameResultAsTheFirstTime) {
     EXPECT_EQ(entry_names(), std::vector<std::string>{"b.jpg"});
 }
 
-TEST_F(UndoRename, RefusedWhenTheOldNameIsTakenAndNothingChanges) {
-    photos({"a.jpg", "b.jpg"});
+TEST_F(UndoRename, RefusedWhenTheOldNameIsTakenAndNothingChangesThenPassedOver) {
+    photos({"a.jpg", "b.jpg", "c.jpg"});
+    type_and_enter("sea");
     type_and_enter("beach");
-    folder.write("a.jpg", "a newcomer");
+    folder.write("b.jpg", "a newcomer");
     const Files before = folder.contents();
     const auto entries = renamer.lista.entries();
     view.log.clear();
@@ -62,7 +63,11 @@ TEST_F(UndoRename, RefusedWhenTheOldNameIsTakenAndNothingChanges) {
     ASSERT_EQ(view.log.size(), 1u);
     EXPECT_EQ(view.log[0].rfind("box Cannot undo the rename", 0), 0u) << view.log[0];
     EXPECT_EQ(view.last_box_flags, core::MB_ICONERROR);
-    EXPECT_TRUE(renamer.can_undo());
+    // Said once; the next undo takes back the rename before it.
+    renamer.undo_rename();
+    EXPECT_EQ(folder.contents().at("a.jpg"), "photo a.jpg");
+    EXPECT_EQ(folder.contents().at("b.jpg"), "a newcomer");
+    EXPECT_FALSE(renamer.can_undo());
 }
 
 TEST_F(UndoRename, EntryThatStayedInTheListIsShownAgain) {

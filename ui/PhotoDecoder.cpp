@@ -13,7 +13,7 @@
 #include "PhotoMetadata.h"
 #include "RawPhoto.h"
 #include "core/Paths.h"
-#include "core/RenameStep.h"
+#include "core/PhotoKinds.h"
 #include "core/Translate.h"
 
 namespace ui {
