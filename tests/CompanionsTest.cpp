@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "NothingLost.h"
 #include "PhotosOnDisk.h"
@@ -169,4 +170,105 @@ TEST_F(Companions, SwitchedOffOnlyThePhotoIsRenamed) {
                                         {"IMG_1.CR2", "file IMG_1.CR2"},
                                         {"IMG_1.xmp", "file IMG_1.xmp"},
                                         {"IMG_2.jpg", "photo IMG_2.jpg"}}));
+}
+
+TEST_F(Companions, TwoFilesThatWouldTakeOneNameMoveNothingAndTheBoxNamesBoth) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> beside;
+        std::string extension;  // typed in the extension field
+        std::string first, second, both_called;
+    };
+    const Case cases[] = {
+        {"two sidecars differing in letter case", {"IMG_1.xmp", "img_1.xmp"}, ".JPG", "IMG_1.xmp", "img_1.xmp",
+         "beach.xmp"},
+        {"the photo's two sidecars, the extension emptied", {"IMG_1.xmp", "IMG_1.JPG.xmp"}, "", "IMG_1.JPG.xmp",
+         "IMG_1.xmp", "beach.xmp"},
+        {"the photo typed with its RAW file's extension", {"IMG_1.CR2"}, ".CR2", "IMG_1.JPG", "IMG_1.CR2", "beach.CR2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, content] : folder.contents()) ::unlink((folder / name).c_str());
+        for (const char* name : c.beside) folder.write(name, std::string("file ") + name);
+        renamer.lista.clear();
+        photos({"IMG_1.JPG", "IMG_2.jpg"});
+        const Tree before = snapshot(folder.path());
+        view.ext = c.extension;
+        type_and_enter("beach");
+        EXPECT_EQ(snapshot(folder.path()), before);
+        ASSERT_EQ(view.log.size(), 1u);
+        EXPECT_EQ(view.log[0], "box \"" + folder / c.first + "\" and \"" + folder / c.second + "\" would both be called \"" +
+                                   folder / c.both_called +
+                                   "\", so nothing was renamed. Rename or remove one of them, or switch off Settings "
+                                   "\u203a Rename companion files, then press Enter again.");
+        EXPECT_EQ(entry_names(), (std::vector<std::string>{"IMG_1.JPG", "IMG_2.jpg"}));
+        EXPECT_FALSE(renamer.can_undo());
+    }
+}
+
+TEST_F(Companions, ANameUnderWhichAnotherShotsFilesStandIsTaken) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> beside;  // another shot's files, already under the new stem
+        const char* photo;
+        std::vector<const char*> own;  // the photo's own companions
+        bool companions_on;
+        std::vector<std::string> expected;  // the photo's group afterwards
+    };
+    const Case cases[] = {
+        {"a lone JPEG beside a RAW shot's files", {"trip.NEF", "trip.xmp"}, "IMG_5.JPG", {}, true, {"trip_1.JPG"}},
+        {"a lone RAW beside another shot's JPEG", {"trip.JPG"}, "IMG_9.NEF", {}, true, {"trip_1.NEF"}},
+        {"a live photo beside a lone JPEG", {"trip.JPG"}, "IMG_7.HEIC", {"IMG_7.MOV"}, true,
+         {"trip_1.HEIC", "trip_1.MOV"}},
+        {"an orphan sidecar", {"trip.JPG.xmp"}, "IMG_5.JPG", {}, true, {"trip_1.JPG"}},
+        {"two pictures of their own, nothing shared", {"trip.JPG"}, "IMG_5.HEIC", {}, true, {"trip.HEIC"}},
+        {"files of another kind", {"trip.txt", "trip.png"}, "IMG_5.JPG", {}, true, {"trip.JPG"}},
+        {"companions off: only the photo's own name counts", {"trip.NEF", "trip.xmp"}, "IMG_5.JPG", {}, false,
+         {"trip.JPG"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder place;
+        FakeView fresh_view;
+        core::Renamer fresh(fresh_view, fs);
+        if (!c.companions_on) fresh.toggle_option(core::Option::RenameCompanions);
+        for (const char* name : c.beside) place.write(name, std::string("another shot's ") + name);
+        for (const char* name : c.own) place.write(name, std::string("own ") + name);
+        kit::list_and_show(fresh, {place.write(c.photo, "the photo"), place.write("zz.jpg", "next")});
+        kit::type_and_enter(fresh, fresh_view, "trip");
+        const Files files = place.contents();
+        for (const std::string& name : c.expected) EXPECT_EQ(files.count(name), 1u) << name;
+        for (const char* name : c.beside) EXPECT_EQ(files.at(name), std::string("another shot's ") + name);
+        EXPECT_EQ(files.size(), c.beside.size() + c.expected.size() + 1);
+        // Renamed with its companions, the photo sees no files of another shot beside it.
+        if (c.companions_on) EXPECT_EQ(core::companions_of(fs, place / c.expected[0]).size(), c.expected.size() - 1);
+    }
+}
+
+TEST_F(Companions, AFailureThatCannotBeUndoneHalfWayIsReportedFileByFile) {
+    beside({"IMG_1.CR2", "IMG_1.xmp"});
+    photos({"IMG_1.jpg", "IMG_2.jpg"});
+    // The sidecar is refused; going back, the RAW file finds its old name taken by a newcomer.
+    fault::fail("renameat2", EIO, "IMG_1.xmp -> ", 0, true);
+    fault::before("renameat2", [&] { folder.write("IMG_1.CR2", "a newcomer"); }, "beach.CR2 -> ");
+    type_and_enter("beach");
+    EXPECT_EQ(folder.contents(), (Files{{"IMG_1.jpg", "photo IMG_1.jpg"},
+                                        {"beach.CR2", "file IMG_1.CR2"},
+                                        {"IMG_1.CR2", "a newcomer"},
+                                        {"IMG_1.xmp", "file IMG_1.xmp"},
+                                        {"IMG_2.jpg", "photo IMG_2.jpg"}}));
+    ASSERT_FALSE(view.log.empty());
+    EXPECT_EQ(view.log[0], "box A file could not be renamed, and not every file renamed with it could get its old "
+                           "name back:\n\"" +
+                               folder / "IMG_1.CR2" + "\" is now called \"" + folder / "beach.CR2" + "\" (" +
+                               std::strerror(EEXIST) + ").");
+    // The list and the line under it tell the truth: the photo is where it was, with what stands
+    // under its stem now.
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"IMG_1.jpg", "IMG_2.jpg"}));
+    EXPECT_EQ(view.picture, folder / "IMG_1.jpg");
+    EXPECT_EQ(view.companions, "+ CR2, XMP");
+    // What stands can be taken back once its old name is free again.
+    ::unlink((folder / "IMG_1.CR2").c_str());
+    renamer.undo_rename();
+    EXPECT_EQ(folder.contents().at("IMG_1.CR2"), "file IMG_1.CR2");
 }

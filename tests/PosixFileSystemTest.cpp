@@ -19,23 +19,23 @@ using core::RenameOutcome;
 namespace {
 
 // How rename_no_replace must go about it. Drives without the no-replace flag (FUSE, NFS) send it to
-// link + unlink; drives without hard links either (FAT, exFAT) to a test and a plain rename. The
-// shim makes the disk under the test answer like such a drive.
-enum class Route { NoReplaceFlag, LinkAndUnlink, TestAndRename };
-const Route kRoutes[] = {Route::NoReplaceFlag, Route::LinkAndUnlink, Route::TestAndRename};
+// link + unlink; drives without hard links either (FUSE exFAT) to a reservation of the new name and
+// a plain rename onto it. The shim makes the disk under the test answer like such a drive.
+enum class Route { NoReplaceFlag, LinkAndUnlink, ReserveAndRename };
+const Route kRoutes[] = {Route::NoReplaceFlag, Route::LinkAndUnlink, Route::ReserveAndRename};
 
 const char* route_name(Route route) {
     switch (route) {
         case Route::NoReplaceFlag: return "no-replace flag";
         case Route::LinkAndUnlink: return "link + unlink";
-        case Route::TestAndRename: break;
+        case Route::ReserveAndRename: break;
     }
-    return "test + rename";
+    return "reserve + rename";
 }
 
 void drive_lacks(Route route) {
     if (route != Route::NoReplaceFlag) fault::fail("renameat2", EINVAL, "", 0, true);
-    if (route == Route::TestAndRename) fault::fail("link", EPERM, "", 0, true);
+    if (route == Route::ReserveAndRename) fault::fail("link", EPERM, "", 0, true);
 }
 
 std::string with_nul(const std::string& text, const std::string& tail) { return text + std::string(1, '\0') + tail; }
@@ -99,7 +99,7 @@ TEST_F(PosixFileSystemTest, FallbacksAreTheOnesTheDriveForces) {
     const Case cases[] = {
         {Route::NoReplaceFlag, 1, 0, 0},
         {Route::LinkAndUnlink, 1, 1, 0},
-        {Route::TestAndRename, 1, 1, 1},
+        {Route::ReserveAndRename, 1, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(route_name(c.route));
@@ -115,19 +115,30 @@ TEST_F(PosixFileSystemTest, FallbacksAreTheOnesTheDriveForces) {
 }
 
 TEST_F(PosixFileSystemTest, AFileAppearingJustBeforeTheRenameIsNeverReplaced) {
-    // A plain rename cannot be told not to replace, so the last resort keeps a window; the other
-    // two routes close it.
+    // Each route's last moment before the new name is taken: no other file is ever replaced, and on
+    // the last route another program that opens the reserved name and writes into it makes it theirs.
     const struct {
         Route route;
         const char* last_call;
-    } cases[] = {{Route::NoReplaceFlag, "renameat2"}, {Route::LinkAndUnlink, "link"}};
+        std::function<void(const TempFolder&)> meanwhile;
+    } cases[] = {
+        {Route::NoReplaceFlag, "renameat2", [](const TempFolder& p) { p.write("x.jpg", "someone else's"); }},
+        {Route::LinkAndUnlink, "link", [](const TempFolder& p) { p.write("x.jpg", "someone else's"); }},
+        {Route::ReserveAndRename, "open", [](const TempFolder& p) { p.write("x.jpg", "someone else's"); }},
+        {Route::ReserveAndRename, "fstat",
+         [](const TempFolder& p) {
+             const int fd = ::open((p / "x.jpg").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+             (void)!::write(fd, "someone else's", 14);
+             ::close(fd);
+         }},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(route_name(c.route));
+        SCOPED_TRACE(std::string(route_name(c.route)) + ", before " + c.last_call);
         TempFolder place;
         place.write("a.jpg", "photo a");
         const Tree before = snapshot(place.path());
         fault::reset();
-        fault::before(c.last_call, [&] { place.write("x.jpg", "someone else's"); });
+        fault::before(c.last_call, [&] { c.meanwhile(place); }, "x.jpg");
         drive_lacks(c.route);
         EXPECT_EQ(fs.rename_no_replace(place / "a.jpg", place / "x.jpg").outcome, RenameOutcome::Taken);
         fault::reset();
@@ -135,6 +146,17 @@ TEST_F(PosixFileSystemTest, AFileAppearingJustBeforeTheRenameIsNeverReplaced) {
         expected["x.jpg"] = "someone else's";
         EXPECT_EQ(snapshot(place.path()), expected);
     }
+}
+
+TEST_F(PosixFileSystemTest, ARenameRefusedOntoItsReservationLeavesNoReservation) {
+    folder.write("a.jpg", "photo a");
+    const Tree before = snapshot(folder.path());
+    drive_lacks(Route::ReserveAndRename);
+    fault::fail("rename", EIO);
+    const core::RenameResult result = fs.rename_no_replace(folder / "a.jpg", folder / "b.jpg");
+    EXPECT_EQ(result.outcome, RenameOutcome::Failed);
+    EXPECT_EQ(result.error, EIO);
+    EXPECT_EQ(snapshot(folder.path()), before);
 }
 
 TEST_F(PosixFileSystemTest, LinkWhoseOldNameCannotGoIsTakenBack) {

@@ -8,6 +8,7 @@
 #include <limits.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -159,6 +160,8 @@ DIR* opendir(const char* path) { FAULT_OR(opendir, path, nullptr, path); }
 ssize_t write(int fd, const void* data, size_t size) { FAULT_OR(write, fault::path_of(fd), -1, fd, data, size); }
 
 int fsync(int fd) { FAULT_OR(fsync, fault::path_of(fd), -1, fd); }
+
+int fstat(int fd, struct stat* st) { FAULT_OR(fstat, fault::path_of(fd), -1, fd, st); }
 
 int close(int fd) {
     if (const int error = fault::due("close", fault::path_of(fd))) {
