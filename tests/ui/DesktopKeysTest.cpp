@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, UndoTakesBackRenamesNewestFirstOnDiskAndInTheList) {
     EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{paths[1], paths[2], paths[3]}));
 }
 
-TEST_F(MainWindowTest, UndoIsRefusedWhenTheOldNameIsTakenAndNothingChanges) {
+TEST_F(MainWindowTest, UndoIsRefusedWhenTheOldNameIsTakenNothingChangesAndItIsPassedOver) {
     const std::string a = photo("a.png"), b = photo("b.png");
     window.renamer.add_images({a, b});
     look();
@@ -192,5 +192,6 @@ TEST_F(MainWindowTest, UndoIsRefusedWhenTheOldNameIsTakenAndNothingChanges) {
     EXPECT_EQ(folder.contents(), on_disk);
     EXPECT_EQ(window.renamer.lista.entries(), std::vector<std::string>{b});
     EXPECT_EQ(shown_photo(), b);
-    EXPECT_TRUE(window.m_undo_rename_item.is_sensitive());
+    // Said once: there is nothing left to take back.
+    EXPECT_FALSE(window.m_undo_rename_item.is_sensitive());
 }
