@@ -39,8 +39,9 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// True when `now` may well be the file `recorded` describes: same size and modification time, and the
-// same inode where the drive is the same and keeps its inode numbers. An unknown record matches anything.
+// True when `now` may well be the file `recorded` describes: the same size, and the same inode and
+// modification time where the drive is the same and keeps its inode numbers; elsewhere a modification
+// time within a memory card's precision. An unknown record matches anything.
 bool may_be_same_file(const FileIdentity& recorded, const FileIdentity& now);
 
 class FileSystem {

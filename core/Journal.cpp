@@ -140,6 +140,7 @@ void Journal::take_over(FileSystem& fs) {
         carried.insert(journal.contents.took_over.begin(), journal.contents.took_over.end());
 
     std::vector<RecordedRename> history;
+    std::vector<Transaction> unsettled;
     int damaged = 0;
     for (Ended& journal : ended) {
         if (carried.count(journal.name)) continue;
@@ -153,6 +154,7 @@ void Journal::take_over(FileSystem& fs) {
             const Recovery recovery = recover(fs, t);
             m_recovered.insert(m_recovered.end(), recovery.put_right.begin(), recovery.put_right.end());
             m_left_alone.insert(m_left_alone.end(), recovery.left_alone.begin(), recovery.left_alone.end());
+            if (recovery.try_later) unsettled.push_back(t);
             // A group that could not be made whole is no rename to take back.
             t.damaged = !recovery.left_alone.empty();
             t.ended = true;
@@ -186,6 +188,11 @@ void Journal::take_over(FileSystem& fs) {
         carried_lines += end_line(rename.when, rename.id, std::vector<bool>(rename.moves.size(), true));
     }
     const std::string when = now_text();
+    for (const Transaction& t : unsettled) {
+        const long id = ++m_last_id;
+        // Its number here is new: what it was about is no longer known by number.
+        carried_lines += plan_lines(t.when, id, {t.kind, 0, t.stem, t.moves}) + unsettled_line(t.when, id);
+    }
     for (const Ended& journal : ended) carried_lines += journal_line(when, 0, "took-over " + quoted(journal.name));
 
     if (create(carried_lines)) {

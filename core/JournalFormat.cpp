@@ -166,6 +166,11 @@ bool take_event(Reading& reading, const std::string& event, const std::vector<st
         t.via.emplace_back();
         return true;
     }
+    if (event == "end" && words.size() == 4 && words[3] == "unsettled" && reading.expected_moves >= 0) {
+        if (t.unsettled) return false;
+        t.unsettled = true;
+        return true;
+    }
     if (event == "end" && words.size() >= 4) {
         const size_t count = reading.expected_moves < 0 ? reading.steps.size() : t.moves.size();
         if (words[3] == "kept" && words.size() == 5 && reading.expected_moves >= 0) {
@@ -259,6 +264,8 @@ std::string plan_lines(std::string_view when, long id, const RenamePlan& plan) {
     return lines;
 }
 
+std::string unsettled_line(std::string_view when, long id) { return journal_line(when, id, "end unsettled"); }
+
 std::string end_line(std::string_view when, long id, const std::vector<bool>& standing) {
     const auto stands = std::count(standing.begin(), standing.end(), true);
     if (stands == static_cast<long>(standing.size())) return journal_line(when, id, "end renamed");
@@ -332,7 +339,7 @@ JournalContents parse_journal(std::string_view text) {
             // end; one followed by a damaged line may have had it there.
             const bool damaged_after = std::any_of(damaged_at.begin(), damaged_at.end(),
                                                    [&](size_t at) { return at > reading.first_line; });
-            t.damaged = !last || damaged_after;
+            t.damaged = !t.unsettled && (!last || damaged_after);
             if (reading.expected_moves < 0) take_old_steps(reading, true);
         }
         contents.transactions.push_back(std::move(t));

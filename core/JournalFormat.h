@@ -10,6 +10,7 @@
 //   2026-12-14T12:05:00.000Z 5 begin undo 4 files 3 "/p/IMG_1" ~...
 //   2026-12-14T12:06:00.000Z 6 pass-over 4 ~...      (rename 4 could not be taken back: offered no more)
 //   2026-12-14T12:07:00.000Z 0 took-over "journal-20261214-120000-77.txt" ~...
+//   ... 7 end unsettled ~...                        (cut short earlier, its folder out of reach: try again)
 //
 // Journals of earlier versions announced each step on its own ("move" without a file, then "moved",
 // "taken" or "failed"); they are still read.
@@ -37,6 +38,9 @@ struct Transaction {
     std::vector<bool> standing;  // once ended: which moves stand
     // Lines of it are missing or damaged, so what it did cannot be known whole: its files are left alone.
     bool damaged = false;
+    // Cut short in a run before the last, whose files could not be reached then: carried over to be
+    // put right once they can.
+    bool unsettled = false;
 };
 
 // What a journal file holds, as far as its lines could be read.
@@ -64,6 +68,8 @@ std::string quoted(std::string_view path);
 std::string plan_lines(std::string_view when, long id, const RenamePlan& plan);
 // The line that ends transaction id, saying which of its moves stand.
 std::string end_line(std::string_view when, long id, const std::vector<bool>& standing);
+// The line that marks transaction id as cut short and still to be put right.
+std::string unsettled_line(std::string_view when, long id);
 
 // Reads a journal's text; a torn last line is noted, lines that fail their check are counted, and
 // both are passed over. A transaction with a line missing or damaged is marked damaged.

@@ -192,6 +192,15 @@ std::string Recoverer::file_names() const {
 Recovery Recoverer::run() {
     m_result.standing.assign(m_t.moves.size(), false);
     m_result.moves = m_t.moves;
+    const std::string folder = folder_part(m_t.moves.front().move.from);
+    if (!m_fs.exists(folder)) {
+        m_result.try_later = true;
+        m_result.left_alone.push_back(fill(tr("A rename of \"%1\" was cut short when the program stopped, and its folder "
+                                              "cannot be reached now (a memory card not in its slot?); it will be put "
+                                              "right at a later start."),
+                                           {m_t.moves.front().move.from}));
+        return m_result;
+    }
     std::vector<Place> places;
     for (size_t i = 0; i < m_t.moves.size(); ++i) places.push_back(locate(i));
 

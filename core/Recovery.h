@@ -20,6 +20,8 @@ struct Recovery {
     std::vector<std::string> put_right;
     // Sentences about what could not be put right and was left as it is.
     std::vector<std::string> left_alone;
+    // Its files cannot be reached now (a card not in its slot): to be tried again at a later start.
+    bool try_later = false;
     // Which of the transaction's moves stand now, and under which names.
     std::vector<bool> standing;
     std::vector<FileMove> moves;

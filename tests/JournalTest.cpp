@@ -305,3 +305,29 @@ TEST_F(JournalOnDisk, AJournalThatCannotBeUsedIsSaidOnceAndRenamesGoOn) {
         ASSERT_EQ(::rename((photos / "b.jpg").c_str(), a.c_str()), 0);
     }
 }
+
+TEST_F(JournalOnDisk, AGroupCutShortOnACardOutOfItsSlotIsPutRightOnceItIsBack) {
+    TempFolder card;
+    const std::string folder = card / "DCIM/";
+    ::mkdir(folder.c_str(), 0700);
+    core::RenamePlan plan = {TransactionKind::Rename, 0, folder + "beach", {}};
+    for (const char* tail : {".JPG", ".CR2"}) {
+        const std::string from = card.write(std::string("DCIM/IMG_1") + tail, tail);
+        plan.moves.push_back({{from, folder + "beach" + tail}, *fs.identify(from)});
+    }
+    ASSERT_EQ(::rename((folder + "IMG_1.JPG").c_str(), (folder + "beach.JPG").c_str()), 0);
+    earlier_journal("journal-20260101-100000-1.txt", core::plan_lines(kLastRun, 1, plan));
+    // The card is pulled before the next start.
+    ASSERT_EQ(::rename((card / "DCIM").c_str(), (card / "away").c_str()), 0);
+    {
+        Journal journal(fs, state.path());
+        ASSERT_EQ(journal.left_alone().size(), 1u);
+        EXPECT_NE(journal.left_alone()[0].find("cannot be reached now"), std::string::npos) << journal.left_alone()[0];
+    }
+    // Back in its slot: the start after puts the group right.
+    ASSERT_EQ(::rename((card / "away").c_str(), (card / "DCIM").c_str()), 0);
+    Journal journal(fs, state.path());
+    EXPECT_EQ(journal.recovered().size(), 2u);
+    EXPECT_EQ(snapshot(folder), (Tree{{"IMG_1.JPG", ".JPG"}, {"IMG_1.CR2", ".CR2"}}));
+    EXPECT_TRUE(Journal(fs, state.path()).recovered().empty());
+}
