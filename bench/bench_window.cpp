@@ -24,6 +24,7 @@
 #include "ui/PictureReader.h"
 #include "ui/UnitPrinc.h"
 #include "ui/UnitSobre.h"
+#include "tests/kit/RenamerProbe.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ void report_typing(const std::map<bench::PhotoKind, std::string>& sources, const
         {"nothing being read (baseline)", jpeg, nullptr, nullptr},
         {"a click in the list, 24 MP JPEG", jpeg, nullptr,
          [](BenchWindow& window) {
-             window.renamer.lista.SetItemIndex((window.renamer.lista.ItemIndex() + 2) % window.renamer.lista.count());
+             core::RenamerProbe::list(window.renamer).SetItemIndex((window.renamer.photo_list().ItemIndex() + 2) % window.renamer.photo_list().count());
              window.renamer.listaClick();
          }},
         {"three quick Alt+Right, 24 MP JPEG", jpeg, nullptr,

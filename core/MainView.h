@@ -38,8 +38,13 @@ public:
     // A modal box with an OK button; flags MB_NOICON or MB_ICONERROR.
     virtual void message_box(const std::string& text, const std::string& caption, int flags) = 0;
     virtual std::string caption() const = 0;
-    // Which files go with the photo shown and are renamed with it ("+ CR2, XMP"); empty for none.
-    virtual void set_companions_text(const std::string& /*text*/) {}
+    // The line under the list: which files go with the photo shown ("+ CR2, XMP"), what the last
+    // command did and how many photos are left; empty for nothing to say.
+    virtual void set_status_text(const std::string& /*text*/) {}
+    // Asks a question with Yes and No; true for Yes.
+    virtual bool confirm(const std::string& /*question*/) { return true; }
+    // The system's beep, for a key that can do nothing now.
+    virtual void beep() {}
     // Whether there is a rename to take back, and one taken back to make again.
     virtual void set_undo_available(bool) {}
     virtual void set_redo_available(bool) {}

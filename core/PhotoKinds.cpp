@@ -2,6 +2,7 @@
 #include "PhotoKinds.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "Paths.h"
 #include "PhotoList.h"
@@ -99,6 +100,18 @@ std::vector<std::string> companions_of(FileSystem& fs, const std::string& photo)
     std::vector<std::string> companions = companions_in(fs.list_folder(folder), photo.substr(folder.size()));
     for (std::string& name : companions) name.insert(0, folder);
     return companions;
+}
+
+std::vector<std::string> one_entry_a_shot(const std::vector<std::string>& paths) {
+    // The shots that have a camera picture among the paths, by folder and stem.
+    std::unordered_set<std::string> pictured;
+    for (const std::string& path : paths)
+        if (is(path, Kind::CameraPicture)) pictured.insert(fold_ascii_case(folder_part(path) + base_name(path)));
+    std::vector<std::string> kept;
+    for (const std::string& path : paths)
+        if (!is(path, Kind::Raw) || !pictured.count(fold_ascii_case(folder_part(path) + base_name(path))))
+            kept.push_back(path);
+    return kept;
 }
 
 bool would_join_another_shot(const std::vector<std::string>& names, const std::vector<std::string>& old_names,

@@ -25,6 +25,10 @@ std::vector<std::string> companions_in(const std::vector<std::string>& names, co
 // companions_in for a photo's path, with its folder listed through fs; paths in the photo's folder.
 std::vector<std::string> companions_of(FileSystem& fs, const std::string& photo);
 
+// The paths without the RAW files whose camera picture of the same shot (JPEG or HEIF, same folder
+// and stem, letter case aside) is among them: such a RAW file goes with its picture.
+std::vector<std::string> one_entry_a_shot(const std::vector<std::string>& paths);
+
 // Whether a group renamed to new_names, all under `stem` (in a folder that holds `names` now, the
 // group's old names among them), would share a shot with a file that is not theirs: a file under the
 // stem that companions_in would put in one group with one of them. Such a stem counts as taken.

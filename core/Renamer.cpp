@@ -97,7 +97,33 @@ void Renamer::LimpaTudo() {
 
 void Renamer::show_companions() {
     const bool shown = options.RenameCompanions && !ArquivoAtual.empty();
-    m_view.set_companions_text(shown ? companions_text(companions_of(m_fs, ArquivoAtual)) : std::string());
+    m_companions_shown = shown ? companions_text(companions_of(m_fs, ArquivoAtual)) : std::string();
+    show_status();
+}
+
+void Renamer::tell(std::string what_happened, bool with_count) {
+    m_what_happened = std::move(what_happened);
+    m_with_count = with_count;
+    show_status();
+}
+
+void Renamer::show_status() {
+    std::string text = m_companions_shown;
+    auto add = [&](const std::string& part) { text += (text.empty() ? "" : "  \u00b7  ") + part; };
+    if (!m_what_happened.empty()) add(m_what_happened);
+    if (!m_what_happened.empty() && m_with_count)
+        add(tr_n("%1 photo left", "%1 photos left", static_cast<unsigned long>(lista.count())));
+    m_view.set_status_text(text);
+}
+
+std::string Renamer::rename_text(const std::vector<FileMove>& moves) {
+    if (moves.empty()) return {};
+    auto name = [](const std::string& path) { return path.substr(folder_part(path).size()); };
+    std::string text = name(moves.front().move.from) + " \u2192 " + name(moves.front().move.to);
+    std::vector<std::string> others;
+    for (size_t i = 1; i < moves.size(); ++i) others.push_back(moves[i].move.to);
+    if (!others.empty()) text += " (" + companions_text(others) + ")";
+    return text;
 }
 
 void Renamer::PerguntaSeQuerAbrirPasta() {
@@ -112,7 +138,14 @@ void Renamer::show_name(const std::string& text) {
 }
 
 void Renamer::btVaiClick() {
-    if (lista.ItemIndex() == -1) return;
+    if (lista.ItemIndex() == -1) {
+        // A photo on screen whose entry is not selected any more: Enter says why it does nothing.
+        if (!ArquivoAtual.empty()) {
+            m_view.beep();
+            tell(tr("Select a photo in the list, then press Enter."));
+        }
+        return;
+    }
     const TypedName typed = m_view.typed_name();
     if (typed.name.empty()) return;
     Pasta = folder_part(ArquivoAtual);
@@ -141,9 +174,12 @@ void Renamer::btVaiClick() {
             break;
     }
     int position = position_of_renamed();
+    m_what_happened = rename_text(step.moves);
+    m_with_count = true;
     // Renamed under the converted names: the list and the view stay as they are.
     if (step.outcome == StepOutcome::RenamedUnderConvertedNames || !options.ExcluirProntas) {
         record_rename(step, position, false, {});
+        show_status();
         if (step.outcome == StepOutcome::Renamed) VaiPraFoto(1, true);
         return;
     }
@@ -152,6 +188,11 @@ void Renamer::btVaiClick() {
     if (position >= 0) companions_removed = remove_companion_entries(step.moves, position);
     record_rename(step, position, position >= 0, std::move(companions_removed));
     remove_renamed_and_show_next(position);
+}
+
+void Renamer::photo_not_on_screen_yet() {
+    m_view.beep();
+    tell(tr("The photo is still being read: press Enter once it shows."));
 }
 
 void Renamer::tell_stranded(const std::vector<Stranded>& stranded) {
@@ -317,6 +358,11 @@ void Renamer::undo_rename() {
     if (!replay_rename(done, TransactionKind::Undo)) return;
     m_done.pop_back();
     m_undone.push_back(done);
+    std::vector<FileMove> back;
+    for (const FileMove& move : done.moves) back.push_back({{move.move.to, move.move.from}, move.identity});
+    m_what_happened = fill(tr("Taken back: %1"), {rename_text(back)});
+    m_with_count = true;
+    show_status();
     m_view.set_undo_available(can_undo());
     m_view.set_redo_available(true);
 
@@ -344,6 +390,8 @@ void Renamer::redo_rename() {
     const std::optional<long> id = replay_rename(redone, TransactionKind::Redo);
     if (!id) return;
     m_undone.pop_back();
+    m_what_happened = fill(tr("Made again: %1"), {rename_text(redone.moves)});
+    m_with_count = true;
     // As the rename itself did: the photo's entry and those of the files renamed with it leave the list.
     int position = lista.index_of_exact(redone.photo.from);
     redone.removed = redone.leaves_list && options.ExcluirProntas && position >= 0;
@@ -354,7 +402,10 @@ void Renamer::redo_rename() {
     m_done.push_back(redone);
     m_view.set_undo_available(true);
     m_view.set_redo_available(can_redo());
-    if (redone.removed) remove_renamed_and_show_next(position);
+    if (redone.removed)
+        remove_renamed_and_show_next(position);
+    else
+        show_status();
 }
 
 int Renamer::position_of_renamed() const {
@@ -367,24 +418,69 @@ int Renamer::position_of_renamed() const {
 void Renamer::remove_renamed_and_show_next(int position) {
     // An entry no longer where it was found stays listed, and the view as it is. A picture that
     // cannot be shown afterwards is not such a case: it is reported like any other.
-    if (!ignoring_failure([&] { lista.remove(position); })) return;
+    if (!ignoring_failure([&] { lista.remove(position); })) {
+        show_status();
+        return;
+    }
     if (lista.count() == 0) {
         LimpaTudo();
         PerguntaSeQuerAbrirPasta();
         return;
     }
-    // The entry that followed the renamed one; past the last the list starts over, as ">>" does.
-    go_to(lista.step_from(position - 1, +1), true);
+    // The entry that followed the renamed one. Past the last, photos passed over earlier are still
+    // to be named: the first of them comes up, and the line under the list says how many are left.
+    go_to({position < lista.count() ? position : 0, false}, true);
 }
 
 void Renamer::add_images(const std::vector<std::string>& paths) {
-    lista.add_missing(paths);
-    lista.SetItemIndex(0);
+    // One entry a shot: a RAW file goes with its camera picture, which shows sooner.
+    lista.add_missing(options.RenameCompanions ? one_entry_a_shot(paths) : paths);
+    show_ready(0);
+}
+
+void Renamer::show_ready(int position) {
+    lista.SetItemIndex(position);
+    try {
+        listaClick();
+    } catch (...) {
+        // A photo that cannot be seen can still be named.
+        m_view.select_all_name();
+        m_view.focus_name();
+        throw;
+    }
+    m_view.select_all_name();
+    m_view.focus_name();
+}
+
+void Renamer::show_entry(int position) {
+    lista.SetItemIndex(position);
     listaClick();
 }
 
+void Renamer::remove_entry() {
+    const int position = lista.ItemIndex();
+    if (position < 0) {
+        m_view.beep();
+        return;
+    }
+    const std::string entry = lista.get(position);
+    lista.remove(position);
+    m_what_happened = fill(tr("Taken off the list: %1"), {entry.substr(folder_part(entry).size())});
+    m_with_count = true;
+    if (lista.count() == 0) {
+        LimpaTudo();
+        return;
+    }
+    go_to({position < lista.count() ? position : 0, false}, true);
+}
+
 void Renamer::clear_list() {
+    if (lista.count() > 1 &&
+        !m_view.confirm(fill(tr("Take all %1 photos off the list? The files stay as they are."),
+                             {std::to_string(lista.count())})))
+        return;
     lista.clear();
+    m_what_happened.clear();
     LimpaTudo();
 }
 
@@ -397,10 +493,13 @@ void Renamer::load_list(const std::string& path) {
     } catch (...) {
         bytes = m_fs.read_file(m_fs.to_filename_encoding(path));
     }
-    lista.assign(parse_list(bytes));
+    use_list(parse_list(bytes));
+}
+
+void Renamer::use_list(std::vector<std::string> entries, int shown) {
+    lista.assign(std::move(entries));
     if (lista.count() == 0) return;
-    lista.SetItemIndex(0);
-    listaClick();
+    show_ready(shown);
 }
 
 void Renamer::toggle_option(Option option) {

@@ -58,6 +58,8 @@ public:
     // Renames the shown photo in its folder to prefix + name + suffix + extension, never over another
     // file, and brings up the next photo.
     void btVaiClick();
+    // Enter while nothing of the photo is on screen yet: a beep, and the line under the list says why.
+    void photo_not_on_screen_yet();
 
     // Records every rename in the journal from now on, and offers the renames of earlier runs it
     // holds for taking back. Says in one box what start-up put right, when it did, and once why
@@ -76,26 +78,38 @@ public:
     void redo_rename();
     bool can_redo() const { return !m_undone.empty(); }
 
-    // Appends the paths not listed yet, then shows the first entry of the list.
+    // Appends the paths not listed yet, then shows the first entry of the list ready for a name
+    // (its whole name selected, the focus in the name field). With companion files on, a RAW file
+    // whose camera picture of the same shot comes in beside it is not listed: it goes with that picture.
     void add_images(const std::vector<std::string>& paths);
-    // Empties the list and the view.
+    // Asks first when more than one photo is listed, then empties the list and the view.
     void clear_list();
     // Writes the list to a file, one path a line.
     void save_list(const std::string& path);
-    // Replaces the list with the lines of a file and shows the first entry.
+    // Replaces the list with the lines of a file and shows the first entry ready for a name.
     void load_list(const std::string& path);
+    // Replaces the list with these entries and shows the one at `shown` ready for a name.
+    void use_list(std::vector<std::string> entries, int shown = 0);
+    // A click on a list entry: selects it and shows it.
+    void show_entry(int position);
+    // Takes the selected entry off the list (the file stays as it is); the next entry comes up as
+    // after a rename.
+    void remove_entry();
 
     void toggle_option(Option option);
     bool option(Option option) const;
     // What the name field receives for a typed character.
     char32_t filter_typed(char32_t typed) const;
 
-    PhotoList lista;
-    std::string ArquivoAtual;
-    std::string Pasta;
-    Options options;
+    // What the window shows of the run.
+    const PhotoList& photo_list() const { return lista; }
+    // The photo shown last (ArquivoAtual): its path as listed, "" when none.
+    const std::string& current_photo() const { return ArquivoAtual; }
 
 private:
+    // Tests set up a list state no command leaves.
+    friend class RenamerProbe;
+
     struct RemovedEntry {
         int position;  // where it was when it left the list
         std::string text;
@@ -126,11 +140,28 @@ private:
     int position_of_renamed() const;
     std::vector<RemovedEntry> remove_companion_entries(const std::vector<FileMove>& moves, int& position);
     void show_companions();
+    // "IMG_1003.JPG → beach_1.JPG (+ CR2, XMP)": a rename's file names, the photo's first.
+    static std::string rename_text(const std::vector<FileMove>& moves);
     void remove_renamed_and_show_next(int position);
     void go_to(Landing landing, bool focus_name);
 
+    // Shows the entry at position, ready for a name, as a photo comes up when work starts.
+    void show_ready(int position);
+    // The line under the list: the files that go with the photo shown, what the last command did,
+    // and how many photos are left.
+    void show_status();
+    void tell(std::string what_happened, bool with_count = false);
+
+    PhotoList lista;
+    std::string ArquivoAtual;
+    std::string Pasta;
+    Options options;
+
     MainView& m_view;
     FileSystem& m_fs;
+    std::string m_companions_shown;  // "+ CR2, XMP" for the photo shown
+    std::string m_what_happened;     // "IMG_1003.JPG → beach_1.JPG (+ CR2, XMP)"
+    bool m_with_count = false;       // what happened changed how many photos are left
     Journal* m_journal = nullptr;
     NoRecord m_no_record;
     std::vector<DoneRename> m_done;

@@ -19,6 +19,15 @@ inline std::string tr(const char* text) { return *text == '\0' ? std::string() :
 
 inline std::string tr(const std::string& text) { return tr(text.c_str()); }
 
+// The text for a count, in the user's language: the singular or the plural form as the language
+// wants for n, with %1 replaced by n.
+inline std::string tr_n(const char* singular, const char* plural, unsigned long n) {
+    std::string text = dngettext(kTextDomain, singular, plural, n);
+    const auto at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(n));
+    return text;
+}
+
 // Marks a text for translation where it is written, for tr() to translate where it is shown.
 inline constexpr const char* tr_mark(const char* text) { return text; }
 

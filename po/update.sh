@@ -10,7 +10,7 @@ template=${1:-}
 keep=
 if [ -z "$template" ]; then template=$(mktemp --suffix=.pot); keep=no; fi
 
-xgettext --from-code=UTF-8 --keyword=tr --keyword=tr_mark --add-comments=TRANSLATORS: \
+xgettext --from-code=UTF-8 --keyword=tr --keyword=tr_mark --keyword=tr_n:1,2 --add-comments=TRANSLATORS: \
          --package-name=dax-photo-zazoruv --package-version=1.0 --msgid-bugs-address=contato@orvanto.com.br \
          --copyright-holder=Orvanto --sort-by-file -o "$template" \
          $(git ls-files 'app/*.cpp' 'app/*.h' 'core/*.cpp' 'core/*.h' 'ui/*.cpp' 'ui/*.h' 'data/*.desktop.in')

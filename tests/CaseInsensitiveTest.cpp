@@ -12,6 +12,7 @@
 
 #include "FakeView.h"
 #include "NothingLost.h"
+#include "tests/kit/RenamerProbe.h"
 #include "tests/kit/EnterDriver.h"
 #include "tests/kit/ScratchMount.h"
 #include "tests/kit/TempFolder.h"
@@ -133,9 +134,9 @@ const Tree kGroupRenamed = {
 
 void rename_group_to_lower_case(core::Renamer& renamer, FakeView& view, const std::string& folder) {
     kit::list_and_show(renamer, {folder + "IMG_0001.JPG", folder + "zz-next.jpg"});
-    EXPECT_EQ(view.companions, "+ CR2, XMP");
+    EXPECT_EQ(view.status, "+ CR2, XMP");
     kit::type_and_enter(renamer, view, "img_0001");
-    EXPECT_EQ(renamer.lista.entries(), std::vector<std::string>{folder + "zz-next.jpg"});
+    EXPECT_EQ(renamer.photo_list().entries(), std::vector<std::string>{folder + "zz-next.jpg"});
 }
 
 struct ModelCardTest : ::testing::Test {
@@ -149,8 +150,8 @@ struct ModelCardTest : ::testing::Test {
     }
     void expect_untouched(const Tree& before) {
         EXPECT_EQ(card.files, before);
-        EXPECT_EQ(renamer.lista.entries(), std::vector<std::string>{kCard + "IMG_0001.JPG"});
-        EXPECT_EQ(renamer.ArquivoAtual, kCard + "IMG_0001.JPG");
+        EXPECT_EQ(renamer.photo_list().entries(), std::vector<std::string>{kCard + "IMG_0001.JPG"});
+        EXPECT_EQ(renamer.current_photo(), kCard + "IMG_0001.JPG");
         EXPECT_EQ(view.log, std::vector<std::string>{"box " + core::kRenameErrorText});
     }
 };
@@ -167,7 +168,7 @@ TEST_F(ModelCardTest, CaseOnlyRenames) {
         rename_one(fresh, fresh_view, kCard, c);
         EXPECT_EQ(fresh_card.files, c.expected);
         EXPECT_TRUE(NothingLost(c.files, fresh_card.files, {c.photo}));
-        EXPECT_EQ(fresh.lista.entries(), std::vector<std::string>{kCard + "zz-next.jpg"});
+        EXPECT_EQ(fresh.photo_list().entries(), std::vector<std::string>{kCard + "zz-next.jpg"});
     }
 }
 
@@ -220,7 +221,7 @@ TEST_F(ModelCardTest, StepAsideFaultsNeverLoseThePhoto) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        renamer.lista.clear();
+        core::RenamerProbe::list(renamer).clear();
         card.intercept = nullptr;
         photo_on_card("IMG_0001.JPG");
         const Tree before = card.files;
@@ -262,7 +263,7 @@ TEST_F(ModelCardTest, APhotoThatCannotGoBackIsReportedWhereItIs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        renamer.lista.clear();
+        core::RenamerProbe::list(renamer).clear();
         card.intercept = nullptr;
         photo_on_card("IMG_0001.JPG");
         card.intercept = c.intercept;
@@ -275,7 +276,7 @@ TEST_F(ModelCardTest, APhotoThatCannotGoBackIsReportedWhereItIs) {
                                     "old name back:\n\"/card/IMG_0001.JPG\" is now called \"/card/.dax-renaming-0.tmp\" (" +
                                         std::string(strerror(c.error)) + ").");
         // The list names the photo where it is now.
-        EXPECT_EQ(renamer.lista.entries(), std::vector<std::string>{kCard + temporary});
+        EXPECT_EQ(renamer.photo_list().entries(), std::vector<std::string>{kCard + temporary});
     }
 }
 
@@ -349,9 +350,9 @@ TEST_F(ExfatCardTest, NamesTheCardCannotStoreChangeNothing) {
         kit::type_and_enter(renamer, view, c.typed);
         EXPECT_EQ(view.log, std::vector<std::string>{"box " + core::kRenameErrorText});
         EXPECT_EQ(snapshot(folder), before);
-        EXPECT_EQ(renamer.lista.count(), 2);
-        EXPECT_EQ(renamer.lista.ItemIndex(), 0);
-        EXPECT_EQ(renamer.ArquivoAtual, folder + "IMG_0001.JPG");
+        EXPECT_EQ(renamer.photo_list().count(), 2);
+        EXPECT_EQ(renamer.photo_list().ItemIndex(), 0);
+        EXPECT_EQ(renamer.current_photo(), folder + "IMG_0001.JPG");
     }
 }
 

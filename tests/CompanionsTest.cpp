@@ -11,6 +11,7 @@
 #include "core/PhotoKinds.h"
 #include "core/RenameStep.h"
 #include "shim/FaultShim.h"
+#include "tests/kit/RenamerProbe.h"
 
 using Files = std::map<std::string, std::string>;
 
@@ -93,12 +94,12 @@ TEST_F(Companions, AFailureOnTheThirdFileGivesTheFirstTwoTheirNamesBack) {
 TEST_F(Companions, ListEntriesOfTheGroupLeaveWithThePhotoUndoBringsThemBackRedoTakesThemOutAgain) {
     beside({"IMG_1.xmp"});
     photos({"IMG_0.jpg", "IMG_1.CR2", "IMG_1.JPG", "IMG_1.MOV.jpg", "IMG_2.jpg"}, 2);
-    EXPECT_EQ(view.companions, "+ CR2, XMP");
+    EXPECT_EQ(view.status, "+ CR2, XMP");
     const Tree before = snapshot(folder.path());
     type_and_enter("beach");
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"IMG_0.jpg", "IMG_1.MOV.jpg", "IMG_2.jpg"}));
     EXPECT_EQ(view.picture, folder / "IMG_1.MOV.jpg");
-    EXPECT_EQ(renamer.lista.ItemIndex(), 1);
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 1);
     EXPECT_TRUE(NothingLost(before, snapshot(folder.path()), {"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp"}));
     EXPECT_TRUE(folder.contents().count("beach.CR2") && folder.contents().count("beach.xmp"));
 
@@ -109,20 +110,20 @@ TEST_F(Companions, ListEntriesOfTheGroupLeaveWithThePhotoUndoBringsThemBackRedoT
     EXPECT_EQ(snapshot(folder.path()), before);
     EXPECT_EQ(entry_names(), all);
     EXPECT_EQ(view.picture, folder / "IMG_1.JPG");
-    EXPECT_EQ(renamer.lista.ItemIndex(), 2);
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 2);
 
     // Made again, the rename takes the same entries out: the next photo is never a file just renamed.
     renamer.redo_rename();
     EXPECT_EQ(snapshot(folder.path()), renamed);
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"IMG_0.jpg", "IMG_1.MOV.jpg", "IMG_2.jpg"}));
     EXPECT_EQ(view.picture, folder / "IMG_1.MOV.jpg");
-    EXPECT_EQ(renamer.lista.ItemIndex(), 1);
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 1);
 
     // And taken back again, each entry comes back once, where it was.
     renamer.undo_rename();
     EXPECT_EQ(snapshot(folder.path()), before);
     EXPECT_EQ(entry_names(), all);
-    EXPECT_EQ(renamer.lista.ItemIndex(), 2);
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 2);
 }
 
 TEST_F(Companions, UndoAfterARenameUnderConvertedNamesListsThePhotoOnce) {
@@ -162,9 +163,9 @@ TEST_F(Companions, UndoIsAllOrNothingToo) {
 TEST_F(Companions, SwitchedOffOnlyThePhotoIsRenamed) {
     beside({"IMG_1.CR2", "IMG_1.xmp"});
     photos({"IMG_1.jpg", "IMG_2.jpg"});
-    EXPECT_EQ(view.companions, "+ CR2, XMP");
+    EXPECT_EQ(view.status, "+ CR2, XMP");
     renamer.toggle_option(core::Option::RenameCompanions);
-    EXPECT_EQ(view.companions, "");
+    EXPECT_EQ(view.status, "");
     type_and_enter("beach");
     EXPECT_EQ(folder.contents(), (Files{{"beach.jpg", "photo IMG_1.jpg"},
                                         {"IMG_1.CR2", "file IMG_1.CR2"},
@@ -190,7 +191,7 @@ TEST_F(Companions, TwoFilesThatWouldTakeOneNameMoveNothingAndTheBoxNamesBoth) {
         SCOPED_TRACE(c.name);
         for (const auto& [name, content] : folder.contents()) ::unlink((folder / name).c_str());
         for (const char* name : c.beside) folder.write(name, std::string("file ") + name);
-        renamer.lista.clear();
+        core::RenamerProbe::list(renamer).clear();
         photos({"IMG_1.JPG", "IMG_2.jpg"});
         const Tree before = snapshot(folder.path());
         view.ext = c.extension;
@@ -266,7 +267,7 @@ TEST_F(Companions, AFailureThatCannotBeUndoneHalfWayIsReportedFileByFile) {
     // under its stem now.
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"IMG_1.jpg", "IMG_2.jpg"}));
     EXPECT_EQ(view.picture, folder / "IMG_1.jpg");
-    EXPECT_EQ(view.companions, "+ CR2, XMP");
+    EXPECT_EQ(view.status, "+ CR2, XMP");
     // What stands can be taken back once its old name is free again.
     ::unlink((folder / "IMG_1.CR2").c_str());
     renamer.undo_rename();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "PhotosOnDisk.h"
+#include "tests/kit/RenamerProbe.h"
 
 using core::RenameOutcome;
 using core::RenameResult;
@@ -41,6 +42,7 @@ TEST_F(Enter, RefusalsChangeNothing) {
         std::function<void()> arrange;
         std::string typed;
         bool error_box;
+        bool beep = false;  // and the line under the list says why
     };
     const Case cases[] = {
         {"slash in the name", [] {}, "../away", true},
@@ -50,22 +52,23 @@ TEST_F(Enter, RefusalsChangeNothing) {
         {"name too long", [] {}, std::string(300, 'n'), true},
         {"photo vanished", [&] { ::unlink((folder / "a.jpg").c_str()); }, "x", true},
         {"empty name", [] {}, "", false},
-        {"nothing selected", [&] { renamer.lista.SetItemIndex(-1); }, "x", false},
+        {"nothing selected", [&] { core::RenamerProbe::list(renamer).SetItemIndex(-1); }, "x", false, true},
     };
     ::mkdir((folder / "sub").c_str(), 0700);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        renamer.lista.clear();
+        core::RenamerProbe::list(renamer).clear();
         view = FakeView();
         photos({"a.jpg", "b.jpg"});
         c.arrange();
         const Files before = folder.contents();
-        const int selected = renamer.lista.ItemIndex();
+        const int selected = renamer.photo_list().ItemIndex();
         type_and_enter(c.typed);
         EXPECT_EQ(folder.contents(), before);
-        EXPECT_EQ(renamer.lista.count(), 2);
-        EXPECT_EQ(renamer.lista.ItemIndex(), selected);
-        EXPECT_EQ(view.log, c.error_box ? Log{"box " + core::kRenameErrorText} : Log{});
+        EXPECT_EQ(renamer.photo_list().count(), 2);
+        EXPECT_EQ(renamer.photo_list().ItemIndex(), selected);
+        EXPECT_EQ(view.log, c.error_box ? Log{"box " + core::kRenameErrorText} : c.beep ? Log{"beep"} : Log{});
+        if (c.beep) EXPECT_EQ(view.status, "Select a photo in the list, then press Enter.");
         if (c.error_box) {
             EXPECT_EQ(view.last_box_caption, "Erro");
             EXPECT_EQ(view.last_box_flags, 16);
@@ -88,13 +91,13 @@ TEST_F(Enter, RemovesTheRenamedEntryAndShowsTheNextWithItsNameSelected) {
     photos({"a.jpg", "b.jpg", "c.jpg"}, 1);
     type_and_enter("x");
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "c.jpg"}));
-    EXPECT_EQ(renamer.lista.ItemIndex(), 1);
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 1);
     EXPECT_EQ(view.log, (Log{"picture " + folder / "c.jpg", "select name", "focus"}));
     EXPECT_EQ(view.read_ahead, std::vector<std::string>{folder / "a.jpg"});
     EXPECT_EQ(view.fields_read, 1);
     EXPECT_EQ(view.name, "c");
     EXPECT_TRUE(view.name_selected);
-    EXPECT_EQ(renamer.ArquivoAtual, folder / "c.jpg");
+    EXPECT_EQ(renamer.current_photo(), folder / "c.jpg");
 }
 
 TEST_F(Enter, RemovesTheEntryThatWasRenamedNotItsCaseTwin) {
@@ -106,23 +109,25 @@ TEST_F(Enter, RemovesTheEntryThatWasRenamedNotItsCaseTwin) {
     EXPECT_EQ(view.picture, folder / "c.jpg");
 }
 
-TEST_F(Enter, LastOfSeveralEntriesWrapsToTheFirstAfterTheNotice) {
+TEST_F(Enter, LastOfSeveralEntriesWrapsToTheFirstSayingHowManyAreLeft) {
     photos({"a.jpg", "b.jpg", "c.jpg"}, 2);
     type_and_enter("x");
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
-    EXPECT_EQ(view.log, (Log{"box Done:)", "picture " + folder / "a.jpg", "select name", "focus"}));
-    EXPECT_EQ(renamer.ArquivoAtual, folder / "a.jpg");
+    // Photos passed over earlier are still to be named: no "Done:)" yet.
+    EXPECT_EQ(view.log, (Log{"picture " + folder / "a.jpg", "select name", "focus"}));
+    EXPECT_EQ(view.status, "c.jpg \u2192 x.jpg  \u00b7  2 photos left");
+    EXPECT_EQ(renamer.current_photo(), folder / "a.jpg");
     EXPECT_EQ(view.name, "a");
 }
 
 TEST_F(Enter, OnlyEntryEmptiesEverythingThenSaysDone) {
     photos({"a.jpg"});
     type_and_enter("x");
-    EXPECT_EQ(renamer.lista.count(), 0);
+    EXPECT_EQ(renamer.photo_list().count(), 0);
     EXPECT_EQ(view.log, (Log{"clear picture", "box Done:)"}));
     EXPECT_EQ(view.name, "");
     EXPECT_EQ(view.ext, "");
-    EXPECT_EQ(renamer.ArquivoAtual, "");
+    EXPECT_EQ(renamer.current_photo(), "");
 }
 
 TEST_F(Enter, UnreadableNextPhotoFailsWithTheFieldsFilled) {
@@ -134,18 +139,18 @@ TEST_F(Enter, UnreadableNextPhotoFailsWithTheFieldsFilled) {
     EXPECT_EQ(entry_names(), std::vector<std::string>{"b.jpg"});
     EXPECT_EQ(view.picture, folder / "a.jpg");
     EXPECT_EQ(view.name, "b");
-    EXPECT_EQ(renamer.ArquivoAtual, folder / "b.jpg");
+    EXPECT_EQ(renamer.current_photo(), folder / "b.jpg");
     EXPECT_EQ(view.log, Log{});  // no focus moved
 }
 
 TEST_F(Enter, APhotoNoLongerListedIsRenamedAndTheListStays) {
     photos({"a.jpg", "b.jpg", "c.jpg"});
-    renamer.lista.remove(0);  // gone from the list while on screen
-    renamer.lista.SetItemIndex(0);
+    core::RenamerProbe::list(renamer).remove(0);  // gone from the list while on screen
+    core::RenamerProbe::list(renamer).SetItemIndex(0);
     EXPECT_NO_THROW(type_and_enter("x"));
     EXPECT_EQ(folder.contents().at("x.jpg"), "photo a.jpg");
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"b.jpg", "c.jpg"}));
-    EXPECT_EQ(renamer.lista.ItemIndex(), 0);
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 0);
     EXPECT_EQ(view.log, Log{});
 }
 
@@ -157,7 +162,7 @@ TEST_F(Enter, WithTheOptionOffTheEntryStaysAndTheNextComesUp) {
     EXPECT_THROW(type_and_enter("x"), std::runtime_error);
     view.unreadable.clear();
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
-    EXPECT_EQ(renamer.lista.ItemIndex(), 0);
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 0);
     EXPECT_EQ(view.log, (Log{"box Done:)"}));
     EXPECT_EQ(folder.contents().at("x.jpg"), "photo b.jpg");
 }

@@ -58,14 +58,20 @@ public:
         last_box_flags = flags;
     }
     std::string caption() const override { return "Dax Photo Zazoruv"; }
-    void set_companions_text(const std::string& text) override { companions = text; }
+    void set_status_text(const std::string& text) override { status = text; }
+    bool confirm(const std::string& question) override {
+        log.push_back("ask " + question);
+        return answer;
+    }
+    void beep() override { log.push_back("beep"); }
 
     void list_inserted(const std::vector<std::string>&, int, int, int) override {}
     void list_removed(int, int) override {}
     void list_cleared() override {}
     void list_selected(int position) override { list_selections.push_back(position); }
 
-    std::string companions;  // what is shown of the files that go with the photo
+    std::string status;   // the line under the list
+    bool answer = true;   // to every question asked
     std::string last_box_caption;
     int last_box_flags = -1;
 };

@@ -207,14 +207,14 @@ TEST_F(JournalRename, UndoAfterARestartThenRedo) {
     EXPECT_FALSE(next.renamer.can_undo());
     EXPECT_EQ(snapshot(photos.path()), before);
     // Each photo taken back stands in the list again, in the order they were named.
-    EXPECT_EQ(next.renamer.lista.entries(), (std::vector<std::string>{listed[0], listed[1], listed[2]}));
-    EXPECT_EQ(next.renamer.ArquivoAtual, listed[0]);
+    EXPECT_EQ(next.renamer.photo_list().entries(), (std::vector<std::string>{listed[0], listed[1], listed[2]}));
+    EXPECT_EQ(next.renamer.current_photo(), listed[0]);
 
     ASSERT_TRUE(next.renamer.can_redo());
     next.renamer.redo_rename();
     EXPECT_EQ(photos.contents().count("x.jpg"), 1u);
-    EXPECT_EQ(next.renamer.lista.entries(), (std::vector<std::string>{listed[1], listed[2]}));
-    EXPECT_EQ(next.renamer.ArquivoAtual, listed[1]);
+    EXPECT_EQ(next.renamer.photo_list().entries(), (std::vector<std::string>{listed[1], listed[2]}));
+    EXPECT_EQ(next.renamer.current_photo(), listed[1]);
     // A new rename ends what can be made again.
     next.view.name = "y";
     next.renamer.btVaiClick();
@@ -260,7 +260,7 @@ TEST_F(JournalRename, UndoMovesOnlyTheFileThatWasRenamedAndPassesOverWhatItCanno
             EXPECT_EQ(snapshot(photos.path()), before);
             ASSERT_EQ(next.boxes().size(), 1u);
             EXPECT_EQ(next.boxes()[0].rfind(c.box, 0), 0u) << next.boxes()[0];
-            EXPECT_TRUE(next.renamer.lista.entries().empty());
+            EXPECT_TRUE(next.renamer.photo_list().entries().empty());
             // Passed over: the next undo takes back the rename before it.
             ASSERT_TRUE(next.renamer.can_undo());
             next.renamer.undo();
@@ -393,7 +393,7 @@ TEST_F(JournalRename, AFullStateDriveNeverTurnsARenameBack) {
         ::close(filler);
         run.rename(listed, std::vector<std::string>(listed.size(), "beach"));
         run.fs.wait_until_durable();
-        EXPECT_EQ(run.renamer.lista.count(), 0);
+        EXPECT_EQ(run.renamer.photo_list().count(), 0);
     }
     const Tree renamed = snapshot(photos.path());
     std::set<std::string> all;

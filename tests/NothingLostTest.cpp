@@ -10,6 +10,7 @@
 
 #include "FakeView.h"
 #include "NothingLost.h"
+#include "tests/kit/RenamerProbe.h"
 #include "tests/kit/EnterDriver.h"
 #include "tests/kit/ScratchMount.h"
 #include "tests/kit/TempFolder.h"
@@ -70,7 +71,7 @@ struct RenameUnderFaults : ::testing::Test {
     void SetUp() override { place = folder.path(); }
 
     void photos(std::initializer_list<const char*> names) {
-        renamer.lista.clear();
+        core::RenamerProbe::list(renamer).clear();
         std::vector<std::string> photos;
         for (const char* name : names) {
             std::ofstream(place + name, std::ios::binary) << "photo " << name;
@@ -86,9 +87,9 @@ struct RenameUnderFaults : ::testing::Test {
     void expect_refused(const Tree& before) {
         EXPECT_EQ(view.log, Log{"box " + core::kRenameErrorText});
         EXPECT_TRUE(NothingLost(before, snapshot(place)));
-        EXPECT_EQ(renamer.lista.entries(), (std::vector<std::string>{place + "a.jpg", place + "b.jpg"}));
-        EXPECT_EQ(renamer.lista.ItemIndex(), 0);
-        EXPECT_EQ(renamer.ArquivoAtual, place + "a.jpg");
+        EXPECT_EQ(renamer.photo_list().entries(), (std::vector<std::string>{place + "a.jpg", place + "b.jpg"}));
+        EXPECT_EQ(renamer.photo_list().ItemIndex(), 0);
+        EXPECT_EQ(renamer.current_photo(), place + "a.jpg");
     }
 };
 
@@ -187,7 +188,7 @@ TEST_F(RenameUnderFaults, AFileAppearingBetweenTheCheckAndTheRenameIsNeverReplac
         before["x.jpg"] = "someone else's";
         EXPECT_TRUE(NothingLost(before, snapshot(place), {"a.jpg"}));
         EXPECT_EQ(snapshot(place).at("x_1.jpg"), "photo a.jpg");
-        EXPECT_EQ(renamer.lista.entries(), std::vector<std::string>{place + "b.jpg"});
+        EXPECT_EQ(renamer.photo_list().entries(), std::vector<std::string>{place + "b.jpg"});
     }
 }
 
@@ -196,7 +197,8 @@ TEST_F(RenameUnderFaults, EveryEnterRenamesThePhotoOnScreenAndNoPhotoTwice) {
         SCOPED_TRACE(remove_renamed ? "renamed photos leave the list" : "renamed photos stay listed");
         TempFolder own;
         place = own.path();
-        renamer.options.ExcluirProntas = remove_renamed;
+        if (renamer.option(core::Option::ExcluirProntas) != remove_renamed)
+            renamer.toggle_option(core::Option::ExcluirProntas);
         photos({"a.jpg", "b.jpg", "c.jpg"});
         std::map<std::string, int> renames;  // content → how often it got a new name
         // Enter held down: far more presses than photos.

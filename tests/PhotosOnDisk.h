@@ -35,7 +35,7 @@ struct PhotosOnDisk : ::testing::Test {
     }
     std::vector<std::string> entry_names() const {
         std::vector<std::string> names;
-        for (const auto& entry : renamer.lista.entries()) names.push_back(entry.substr(folder.path().size()));
+        for (const auto& entry : renamer.photo_list().entries()) names.push_back(entry.substr(folder.path().size()));
         return names;
     }
 };

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "FakeView.h"
+#include "tests/kit/RenamerProbe.h"
 #include "tests/kit/TempFolder.h"
 #include "core/PosixFileSystem.h"
 
@@ -23,7 +24,7 @@ struct RenamerFixture : ::testing::Test {
     Renamer renamer{view, fs};
 
     void fill(std::initializer_list<const char*> paths) {
-        for (const char* path : paths) renamer.lista.add(path);
+        for (const char* path : paths) core::RenamerProbe::list(renamer).add(path);
     }
 };
 
@@ -61,37 +62,37 @@ TEST_F(RenamerFixture, VaiPraFotoWrapsAtBothEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        renamer.lista.clear();
-        for (const char* entry : c.entries) renamer.lista.add(entry);
-        renamer.lista.SetItemIndex(c.selected);
+        core::RenamerProbe::list(renamer).clear();
+        for (const char* entry : c.entries) core::RenamerProbe::list(renamer).add(entry);
+        core::RenamerProbe::list(renamer).SetItemIndex(c.selected);
         view.log.clear();
         renamer.VaiPraFoto(c.step, false);
-        EXPECT_EQ(renamer.lista.ItemIndex(), c.then_selected);
+        EXPECT_EQ(renamer.photo_list().ItemIndex(), c.then_selected);
         EXPECT_EQ(view.log, c.log);
     }
 }
 
 TEST_F(RenamerFixture, VaiPraFotoSelectsTheNameOnlyWhenAsked) {
     fill({"/f/a.jpg", "/f/b.jpg"});
-    renamer.lista.SetItemIndex(0);
+    core::RenamerProbe::list(renamer).SetItemIndex(0);
     renamer.VaiPraFoto(1, true);
     EXPECT_EQ(view.log, (Log{"picture /f/b.jpg", "select name", "focus"}));
     EXPECT_TRUE(view.name_selected);
     EXPECT_EQ(view.name, "b");
     EXPECT_EQ(view.ext, ".jpg");
-    EXPECT_EQ(renamer.ArquivoAtual, "/f/b.jpg");
+    EXPECT_EQ(renamer.current_photo(), "/f/b.jpg");
 }
 
 TEST_F(RenamerFixture, UnreadablePictureStillFillsTheFieldsAndFails) {
     fill({"/f/ok.jpg", "/f/broken.JPG"});
     view.unreadable.insert("/f/broken.JPG");
-    renamer.lista.SetItemIndex(0);
+    core::RenamerProbe::list(renamer).SetItemIndex(0);
     renamer.listaClick();
-    renamer.lista.SetItemIndex(1);
+    core::RenamerProbe::list(renamer).SetItemIndex(1);
     EXPECT_THROW(renamer.VaiPraFoto(0, true), std::runtime_error);
     EXPECT_EQ(view.name, "broken");
     EXPECT_EQ(view.ext, ".JPG");
-    EXPECT_EQ(renamer.ArquivoAtual, "/f/broken.JPG");
+    EXPECT_EQ(renamer.current_photo(), "/f/broken.JPG");
     EXPECT_EQ(view.picture, "/f/ok.jpg");  // the old picture stays
     EXPECT_EQ(view.log.back(), "picture /f/ok.jpg");  // no focus moved after the failure
 }
@@ -99,24 +100,24 @@ TEST_F(RenamerFixture, UnreadablePictureStillFillsTheFieldsAndFails) {
 TEST_F(RenamerFixture, AddImagesSkipsListedPathsAndShowsTheFirstEntry) {
     fill({"/f/IMG_1.JPG"});
     renamer.add_images({"/f/img_2.jpg", "/f/img_1.jpg", "/f/IMG_3.JPG", "/f/IMG_2.JPG"});
-    EXPECT_EQ(renamer.lista.entries(), (std::vector<std::string>{"/f/IMG_1.JPG", "/f/img_2.jpg", "/f/IMG_3.JPG"}));
-    EXPECT_EQ(renamer.lista.ItemIndex(), 0);
+    EXPECT_EQ(renamer.photo_list().entries(), (std::vector<std::string>{"/f/IMG_1.JPG", "/f/img_2.jpg", "/f/IMG_3.JPG"}));
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 0);
     EXPECT_EQ(view.picture, "/f/IMG_1.JPG");
     EXPECT_EQ(view.name, "IMG_1");
 }
 
 TEST_F(RenamerFixture, ClearListBlanksTheViewButKeepsPrefixAndSuffix) {
     fill({"/f/a.jpg"});
-    renamer.lista.SetItemIndex(0);
+    core::RenamerProbe::list(renamer).SetItemIndex(0);
     renamer.listaClick();
     view.prefix = "trip-";
     view.suffix = "-x";
     renamer.clear_list();
-    EXPECT_EQ(renamer.lista.count(), 0);
+    EXPECT_EQ(renamer.photo_list().count(), 0);
     EXPECT_EQ(view.picture, "");
     EXPECT_EQ(view.name, "");
     EXPECT_EQ(view.ext, "");
-    EXPECT_EQ(renamer.ArquivoAtual, "");
+    EXPECT_EQ(renamer.current_photo(), "");
     EXPECT_EQ(view.prefix, "trip-");
     EXPECT_EQ(view.suffix, "-x");
 }
@@ -143,11 +144,11 @@ TEST_F(RenamerFixture, SpaceFilterFollowsItsOption) {
 TEST_F(RenamerFixture, SaveListWritesExactBytesAndChangesNothingElse) {
     TempFolder folder;
     fill({"/p/a.jpg", "/p/b.jpg"});
-    renamer.lista.SetItemIndex(1);
+    core::RenamerProbe::list(renamer).SetItemIndex(1);
     view.log.clear();
     renamer.save_list(folder / "list.txt");
     EXPECT_EQ(folder.contents(), (std::map<std::string, std::string>{{"list.txt", "/p/a.jpg\n/p/b.jpg\n"}}));
-    EXPECT_EQ(renamer.lista.ItemIndex(), 1);
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 1);
     EXPECT_TRUE(view.log.empty());
 
     renamer.clear_list();
@@ -160,15 +161,15 @@ TEST_F(RenamerFixture, LoadListReplacesTheListAndShowsTheFirstEntry) {
     fill({"/old.jpg"});
     const std::string list = folder.write("list.txt", "/p/b.jpg\r\n/p/a.jpg\r\n/p/b.jpg\r\n");
     renamer.load_list(list);
-    EXPECT_EQ(renamer.lista.entries(), (std::vector<std::string>{"/p/b.jpg", "/p/a.jpg", "/p/b.jpg"}));
-    EXPECT_EQ(renamer.lista.ItemIndex(), 0);
+    EXPECT_EQ(renamer.photo_list().entries(), (std::vector<std::string>{"/p/b.jpg", "/p/a.jpg", "/p/b.jpg"}));
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 0);
     EXPECT_EQ(view.picture, "/p/b.jpg");
 
     // An empty file empties the list and leaves the last photo on screen.
     renamer.load_list(folder.write("empty.txt", ""));
-    EXPECT_EQ(renamer.lista.count(), 0);
+    EXPECT_EQ(renamer.photo_list().count(), 0);
     EXPECT_EQ(view.picture, "/p/b.jpg");
-    EXPECT_EQ(renamer.ArquivoAtual, "/p/b.jpg");
+    EXPECT_EQ(renamer.current_photo(), "/p/b.jpg");
 }
 
 TEST_F(RenamerFixture, LoadListFailureKeepsTheList) {
@@ -178,7 +179,7 @@ TEST_F(RenamerFixture, LoadListFailureKeepsTheList) {
     for (const std::string& path : {folder / "missing.txt", folder / "dir.txt"}) {
         SCOPED_TRACE(path);
         EXPECT_THROW(renamer.load_list(path), std::system_error);
-        EXPECT_EQ(renamer.lista.entries(), std::vector<std::string>{"/keep.jpg"});
+        EXPECT_EQ(renamer.photo_list().entries(), std::vector<std::string>{"/keep.jpg"});
     }
 }
 
@@ -190,5 +191,5 @@ TEST(LoadList, RetriesOnceWithTheConvertedName) {
     folder.write("l.txt.enc", "/p/a.jpg\n");
     renamer.load_list(folder / "l.txt");
     EXPECT_EQ(fs.reads, (std::vector<std::string>{folder / "l.txt", folder / "l.txt.enc"}));
-    EXPECT_EQ(renamer.lista.entries(), std::vector<std::string>{"/p/a.jpg"});
+    EXPECT_EQ(renamer.photo_list().entries(), std::vector<std::string>{"/p/a.jpg"});
 }

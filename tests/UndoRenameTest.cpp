@@ -23,7 +23,7 @@ TEST_F(UndoRename, TakesBackRenamesNewestFirstRestoringNamesAndOrder) {
 
     renamer.undo_rename();
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "d.jpg"}));
-    EXPECT_EQ(renamer.lista.ItemIndex(), 1);
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 1);
     EXPECT_EQ(view.name, "d");
     EXPECT_TRUE(view.name_selected);
     EXPECT_EQ(view.log.back(), "focus");
@@ -33,7 +33,7 @@ TEST_F(UndoRename, TakesBackRenamesNewestFirstRestoringNamesAndOrder) {
     EXPECT_FALSE(renamer.can_undo());
     EXPECT_EQ(folder.contents(), before);
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
-    EXPECT_EQ(renamer.ArquivoAtual, folder / "b.jpg");
+    EXPECT_EQ(renamer.current_photo(), folder / "b.jpg");
 
     renamer.undo_rename();  // nothing left: nothing happens
     EXPECT_EQ(folder.contents(), before);
@@ -55,11 +55,11 @@ TEST_F(UndoRename, RefusedWhenTheOldNameIsTakenAndNothingChangesThenPassedOver) 
     type_and_enter("beach");
     folder.write("b.jpg", "a newcomer");
     const Files before = folder.contents();
-    const auto entries = renamer.lista.entries();
+    const auto entries = renamer.photo_list().entries();
     view.log.clear();
     renamer.undo_rename();
     EXPECT_EQ(folder.contents(), before);
-    EXPECT_EQ(renamer.lista.entries(), entries);
+    EXPECT_EQ(renamer.photo_list().entries(), entries);
     ASSERT_EQ(view.log.size(), 1u);
     EXPECT_EQ(view.log[0].rfind("box Cannot undo the rename", 0), 0u) << view.log[0];
     EXPECT_EQ(view.last_box_flags, core::MB_ICONERROR);
@@ -74,10 +74,10 @@ TEST_F(UndoRename, EntryThatStayedInTheListIsShownAgain) {
     photos({"a.jpg", "b.jpg"});
     renamer.toggle_option(core::Option::ExcluirProntas);
     type_and_enter("beach");
-    EXPECT_EQ(renamer.lista.ItemIndex(), 1);
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 1);
     renamer.undo_rename();
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
-    EXPECT_EQ(renamer.lista.ItemIndex(), 0);
+    EXPECT_EQ(renamer.photo_list().ItemIndex(), 0);
     EXPECT_EQ(view.name, "a");
     EXPECT_EQ(folder.contents().at("a.jpg"), "photo a.jpg");
 }

@@ -48,6 +48,7 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
       m_next_photo_item(core::tr("Next photo")),
       m_undo_rename_item(core::tr("Undo rename")),
       m_redo_rename_item(core::tr("Redo rename")),
+      m_remove_item(core::tr("Remove from list")),
       m_quit_item(core::tr("Quit")),
       m_companions_item(core::tr("Rename companion files (RAW, sidecar, video) too")),
       m_dialogs(*this),
@@ -71,11 +72,11 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
     m_lista_scroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     m_lista_scroll.set_shadow_type(Gtk::SHADOW_IN);
     m_lista_scroll.add(lista);
-    m_companions.set_alignment(0, 0.5);
-    m_companions.set_padding(4, 2);
-    m_companions.set_ellipsize(Pango::ELLIPSIZE_END);
+    m_status.set_alignment(0, 0.5);
+    m_status.set_padding(4, 2);
+    m_status.set_ellipsize(Pango::ELLIPSIZE_END);
     m_list_column.pack_start(m_lista_scroll, Gtk::PACK_EXPAND_WIDGET);
-    m_list_column.pack_start(m_companions, Gtk::PACK_SHRINK);
+    m_list_column.pack_start(m_status, Gtk::PACK_SHRINK);
     Splitter1.pack1(img, true, true);
     Splitter1.pack2(m_list_column, false, false);
     int handle_width = 5;
@@ -98,7 +99,8 @@ void TfrmDaxRenomeia::build_menu() {
     auto fill = [](Gtk::Menu& menu, std::initializer_list<Gtk::MenuItem*> items) {
         for (Gtk::MenuItem* item : items) menu.append(*item);
     };
-    fill(m_list_menu, {&MenuItem13, &MenuItem15, &MenuItem17, &MenuItem16, &m_go_separator, &m_previous_photo_item,
+    fill(m_list_menu, {&MenuItem13, &MenuItem15, &MenuItem17, &MenuItem16, &m_remove_item, &m_go_separator,
+                       &m_previous_photo_item,
                        &m_next_photo_item, &m_undo_separator, &m_undo_rename_item, &m_redo_rename_item,
                        &m_quit_separator, &m_quit_item});
     fill(m_settings_menu,
@@ -161,6 +163,7 @@ void TfrmDaxRenomeia::connect_handlers() {
     btNext.signal_clicked().connect(sigc::mem_fun(*this, &Self::btNextClick));
     btVai1.signal_clicked().connect(sigc::mem_fun(*this, &Self::MenuItem13Click));
     lista.signal_user_selected().connect(sigc::mem_fun(*this, &Self::listaClick));
+    lista.signal_key_press_event().connect(sigc::mem_fun(*this, &Self::list_key), false);
     // After the focused control, so Page Up and Page Down turn photos only where it has no use for them.
     signal_key_press_event().connect(sigc::mem_fun(*this, &Self::turn_page), true);
     // Before the shortcuts: Ctrl+Z takes back typing even when there is no rename to take back.
@@ -183,6 +186,8 @@ void TfrmDaxRenomeia::connect_handlers() {
         {&m_next_photo_item, "<Alt>Right", [this] { renamer.VaiPraFoto(+1, true); }},
         {&m_undo_rename_item, "<Control>z", [this] { renamer.undo(); }},
         {&m_redo_rename_item, "<Control><Shift>z", [this] { renamer.redo_rename(); }},
+        // Delete is the list's own key (see list_key): in the name field it deletes letters.
+        {&m_remove_item, nullptr, [this] { renamer.remove_entry(); }},
         {&m_quit_item, "<Control>q", [this] { hide(); }},
     };
     for (const auto& [item, shortcut, command] : commands) {
@@ -243,6 +248,12 @@ bool TfrmDaxRenomeia::undo_key(GdkEventKey* key) {
     return ui::is_undo_key(key);
 }
 
+bool TfrmDaxRenomeia::list_key(GdkEventKey* key) {
+    if (key->keyval != GDK_Delete && key->keyval != GDK_KP_Delete) return false;
+    m_remove_item.activate();
+    return true;
+}
+
 bool TfrmDaxRenomeia::turn_page(GdkEventKey* key) {
     const int step = ui::page_step(key);
     if (step != 0) (step < 0 ? m_previous_photo_item : m_next_photo_item).activate();
@@ -253,7 +264,7 @@ void TfrmDaxRenomeia::btVaiClick() {
     // A photo is renamed only once something of it is on screen: while its picture is still being
     // read, Enter typed ahead would give it a name meant for a photo the user has not seen.
     if (img.showing_nothing_of_waited_photo()) {
-        nome.error_bell();
+        renamer.photo_not_on_screen_yet();
         return;
     }
     renamer.btVaiClick();
@@ -263,10 +274,7 @@ void TfrmDaxRenomeia::btVaiClick() {
 void TfrmDaxRenomeia::btPrevClick() { renamer.VaiPraFoto(-1, false); }
 void TfrmDaxRenomeia::btNextClick() { renamer.VaiPraFoto(+1, false); }
 
-void TfrmDaxRenomeia::listaClick() {
-    renamer.lista.SetItemIndex(lista.selected_row());
-    renamer.listaClick();
-}
+void TfrmDaxRenomeia::listaClick() { renamer.show_entry(lista.selected_row()); }
 
 void TfrmDaxRenomeia::MenuItem13Click() {
     ui::set_filters(m_dialogs.abreMulti(), ui::image_filter_text());
@@ -358,7 +366,7 @@ void TfrmDaxRenomeia::message_box(const std::string& text, const std::string& ca
 std::string TfrmDaxRenomeia::caption() const { return get_title(); }
 void TfrmDaxRenomeia::set_undo_available(bool available) { m_undo_rename_item.set_sensitive(available); }
 void TfrmDaxRenomeia::set_redo_available(bool available) { m_redo_rename_item.set_sensitive(available); }
-void TfrmDaxRenomeia::set_companions_text(const std::string& text) { m_companions.set_text(text); }
+void TfrmDaxRenomeia::set_status_text(const std::string& text) { m_status.set_text(text); }
 
 void TfrmDaxRenomeia::use_journal(core::Journal& journal) {
     ui::once_on_screen(*this, [this, &journal] { renamer.use_journal(journal); });

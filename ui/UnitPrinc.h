@@ -64,7 +64,9 @@ public:
     std::string caption() const override;
     void set_undo_available(bool available) override;
     void set_redo_available(bool available) override;
-    void set_companions_text(const std::string& text) override;
+    void set_status_text(const std::string& text) override;
+    bool confirm(const std::string& question) override { return ask_yes_no(question); }
+    void beep() override { nome.error_bell(); }
 
     // core::ListObserver: the list box follows the core's list.
     void list_inserted(const std::vector<std::string>& entries, int first, int count, int selection) override;
@@ -125,11 +127,12 @@ protected:
     Gtk::MenuItem m_next_photo_item;       // "Next photo"
     Gtk::MenuItem m_undo_rename_item;      // "Undo rename"
     Gtk::MenuItem m_redo_rename_item;      // "Redo rename"
+    Gtk::MenuItem m_remove_item;           // "Remove from list"
     Gtk::MenuItem m_quit_item;             // "Quit"
     Gtk::CheckMenuItem m_companions_item;  // "Rename companion files (RAW, sidecar, video) too"
-    Gtk::VBox m_list_column;               // the list, and under it the files that go with the photo shown
+    Gtk::VBox m_list_column;               // the list, and under it the line that says how things stand
     Gtk::ScrolledWindow m_lista_scroll;
-    Gtk::Label m_companions;  // "+ CR2, XMP"
+    Gtk::Label m_status;  // "+ CR2, XMP  ·  IMG_1003.JPG → beach_1.JPG  ·  41 photos left"
     ui::FileDialogs m_dialogs;
     // Runs a file dialog and gives the chosen file names, none when it was cancelled.
     virtual std::vector<std::string> run_file_dialog(Gtk::FileChooserDialog& dialog);
@@ -150,6 +153,7 @@ private:
     void connect_handlers();
     bool turn_page(GdkEventKey* key);
     bool undo_key(GdkEventKey* key);
+    bool list_key(GdkEventKey* key);
     std::string choose_list_to_save();
 
     Gtk::VBox m_layout;

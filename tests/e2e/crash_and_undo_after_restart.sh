@@ -23,8 +23,7 @@ pid=$!
 wait_until "the main window" main_window_shown
 focus "$caption"
 wait_until "IMG_0001 on screen" picture_is 60 80 120
-# Opened from the command line, the first photo's name is not selected yet.
-xdotool key ctrl+a
+# Opened from the command line, the first photo comes up ready for a name: typing replaces it.
 xdotool type --delay 5 "a"
 xdotool key Return
 expect_files "IMG_0002.png IMG_0003.png IMG_0004.png a.png "

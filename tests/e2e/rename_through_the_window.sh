@@ -32,10 +32,10 @@ xdotool type --delay 5 "$work/list.txt"
 xdotool key Return
 wait_until "the dialog to close" no_window '^Load list$'
 
-# The first photo's name is in the name field, which has the focus; the next ones come up selected.
+# The first photo comes up ready for a name: its whole name selected, the focus in the name field,
+# as every photo after it.
 focus "$caption"
 wait_until "the red photo" picture_is 255 0 0
-xdotool key ctrl+a
 xdotool type --delay 5 "dia de sol"
 xdotool key Return
 wait_until "the first rename" files_are "IMG_0002.png IMG_0003.png dia_de_sol.JPG "

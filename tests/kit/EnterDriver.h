@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "core/Renamer.h"
+#include "RenamerProbe.h"
 
 namespace kit {
 
 // Lists the photos and shows the one at `selected`, as a click on its entry does.
 inline void list_and_show(core::Renamer& renamer, const std::vector<std::string>& photos, int selected = 0) {
-    for (const std::string& photo : photos) renamer.lista.add(photo);
-    renamer.lista.SetItemIndex(selected);
+    for (const std::string& photo : photos) core::RenamerProbe::list(renamer).add(photo);
+    core::RenamerProbe::list(renamer).SetItemIndex(selected);
     renamer.listaClick();
 }
 

@@ -31,9 +31,9 @@ TEST_F(MainWindowTest, CommandLinePathsComeInInOrderAndTheMissingOnesAreNamedInO
     ui::open_paths(window, {single, folder / "trip", missing, folder / "empty", folder / "notes.txt", single});
 
     // The folder's photos by name, numbers by value; the repeated photo once; the first entry shown.
-    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{single, earlier, later}));
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{single, earlier, later}));
     expect_list_mirrors_core();
-    EXPECT_EQ(window.renamer.lista.ItemIndex(), 0);
+    EXPECT_EQ(window.renamer.photo_list().ItemIndex(), 0);
     EXPECT_EQ(window.nome.get_text(), "single");
     ASSERT_EQ(window.boxes.size(), 1u);
     const std::string& text = window.boxes[0].text;
@@ -52,14 +52,14 @@ TEST_F(MainWindowTest, CommandLinePathsRelativeToTheCurrentFolderAreListedInFull
     ASSERT_EQ(::chdir(before), 0);
     std::free(before);
 
-    EXPECT_EQ(window.renamer.lista.entries(), std::vector<std::string>{shown});
+    EXPECT_EQ(window.renamer.photo_list().entries(), std::vector<std::string>{shown});
     EXPECT_TRUE(window.boxes.empty());
 }
 
 TEST_F(MainWindowTest, CommandLinePathsThatBringNothingLeaveTheWindowAsItWas) {
     ui::open_paths(window, {folder / "gone.jpg"});
-    EXPECT_TRUE(window.renamer.lista.entries().empty());
-    EXPECT_EQ(window.renamer.lista.ItemIndex(), -1);
+    EXPECT_TRUE(window.renamer.photo_list().entries().empty());
+    EXPECT_EQ(window.renamer.photo_list().ItemIndex(), -1);
     EXPECT_TRUE(window.nome.get_text().empty());
     ASSERT_EQ(window.boxes.size(), 1u);
 }

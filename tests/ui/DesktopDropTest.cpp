@@ -83,8 +83,8 @@ TEST_F(MainWindowTest, DroppedPhotosAreAddedAsAddImagesAddsThem) {
     window.renamer.add_images({a});
 
     drop_onto(window, {uri_of(folder / "trip"), uri_of(b), uri_of(a), uri_of(folder / "notes.txt")});
-    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, c, d, b}));
-    EXPECT_EQ(window.renamer.lista.ItemIndex(), 0);
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{a, c, d, b}));
+    EXPECT_EQ(window.renamer.photo_list().ItemIndex(), 0);
     EXPECT_EQ(shown_photo(), a);
     EXPECT_EQ(window.nome.get_text(), "a");
     expect_list_mirrors_core();
@@ -101,8 +101,8 @@ TEST_F(MainWindowTest, ADropOfNothingUsableChangesNothing) {
     window.FormDropFiles({uri_of(folder / "notes.txt"), "http://example.com/b.png"});
     window.FormDropFiles({});
     drop_onto(window, {uri_of(folder / "missing.png")});
-    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, b}));
-    EXPECT_EQ(window.renamer.lista.ItemIndex(), 1);
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(window.renamer.photo_list().ItemIndex(), 1);
     EXPECT_EQ(shown_photo(), b);
     EXPECT_EQ(window.nome.get_text(), "typed");
     EXPECT_TRUE(window.boxes.empty());
@@ -119,5 +119,5 @@ TEST_F(MainWindowTest, AFolderThatCannotBeReadIsReportedAndNothingIsAdded) {
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].caption, "Ops...");
     EXPECT_NE(window.boxes[0].text.find("locked"), std::string::npos) << window.boxes[0].text;
-    EXPECT_EQ(window.renamer.lista.count(), 0);
+    EXPECT_EQ(window.renamer.photo_list().count(), 0);
 }

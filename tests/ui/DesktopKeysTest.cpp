@@ -65,8 +65,8 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheNameFieldAndShowInTheMenu) {
         window.nome.set_text("half typed");
         window.nome.set_position(4);
         press_key(window.nome, c.shortcut.key, c.shortcut.modifiers);
-        EXPECT_EQ(window.renamer.lista.ItemIndex(), c.shown);
-        EXPECT_EQ(shown_photo(), window.renamer.lista.get(c.shown));
+        EXPECT_EQ(window.renamer.photo_list().ItemIndex(), c.shown);
+        EXPECT_EQ(shown_photo(), window.renamer.photo_list().get(c.shown));
         // Ready for the name to be typed, as after a rename.
         EXPECT_TRUE(name_all_selected());
         EXPECT_TRUE(window.nome.is_focus());
@@ -112,13 +112,13 @@ TEST_F(MainWindowTest, TheFieldsAndTheListKeepTheKeysTheyUse) {
         SCOPED_TRACE(gdk_keyval_name(edit.key));
         press_key(window.nome, edit.key, edit.modifiers);
         EXPECT_EQ(window.nome.get_text(), edit.text);
-        EXPECT_EQ(window.renamer.lista.ItemIndex(), 0);
+        EXPECT_EQ(window.renamer.photo_list().ItemIndex(), 0);
         EXPECT_TRUE(window.nome.is_focus());
     }
 
     // In the list box Page Down goes a page down, not one photo on.
     press_key(window.lista, GDK_Page_Down);
-    EXPECT_EQ(window.renamer.lista.ItemIndex(), 2);
+    EXPECT_EQ(window.renamer.photo_list().ItemIndex(), 2);
     EXPECT_EQ(shown_photo(), c);
     EXPECT_TRUE(window.lista.is_focus());
 }
@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, UndoTakesBackRenamesNewestFirstOnDiskAndInTheList) {
         press_key(window.nome, GDK_Return);
         EXPECT_TRUE(window.m_undo_rename_item.is_sensitive());
     }
-    ASSERT_EQ(window.renamer.lista.entries(), std::vector<std::string>{paths[3]});
+    ASSERT_EQ(window.renamer.photo_list().entries(), std::vector<std::string>{paths[3]});
 
     struct Step {
         std::vector<int> entries;  // of paths, in list order
@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, UndoTakesBackRenamesNewestFirstOnDiskAndInTheList) {
         press_key(window.nome, GDK_z, GDK_CONTROL_MASK);
         std::vector<std::string> expected;
         for (int i : step.entries) expected.push_back(paths[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(window.renamer.lista.entries(), expected);
+        EXPECT_EQ(window.renamer.photo_list().entries(), expected);
         EXPECT_EQ(shown_photo(), expected[static_cast<std::size_t>(step.shown)]);
         EXPECT_EQ(window.nome.get_text(), core::base_name(expected[static_cast<std::size_t>(step.shown)]));
         EXPECT_TRUE(name_all_selected());
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, UndoTakesBackRenamesNewestFirstOnDiskAndInTheList) {
     EXPECT_TRUE(window.m_redo_rename_item.is_sensitive());
     press_key(window.nome, GDK_Z, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
     EXPECT_EQ(folder.contents().count("beach.png"), 1u);
-    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{paths[1], paths[2], paths[3]}));
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{paths[1], paths[2], paths[3]}));
 }
 
 TEST_F(MainWindowTest, UndoIsRefusedWhenTheOldNameIsTakenNothingChangesAndItIsPassedOver) {
@@ -190,7 +190,7 @@ TEST_F(MainWindowTest, UndoIsRefusedWhenTheOldNameIsTakenNothingChangesAndItIsPa
     EXPECT_EQ(window.boxes[0].flags, core::MB_ICONERROR);
     EXPECT_NE(window.boxes[0].text.find(a), std::string::npos) << window.boxes[0].text;
     EXPECT_EQ(folder.contents(), on_disk);
-    EXPECT_EQ(window.renamer.lista.entries(), std::vector<std::string>{b});
+    EXPECT_EQ(window.renamer.photo_list().entries(), std::vector<std::string>{b});
     EXPECT_EQ(shown_photo(), b);
     // Said once: there is nothing left to take back.
     EXPECT_FALSE(window.m_undo_rename_item.is_sensitive());

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "ui/FileDialogs.h"
+#include "tests/kit/RenamerProbe.h"
 
 namespace {
 
@@ -91,8 +92,8 @@ TEST_F(MainWindowTest, CancelledDialogsChangeNothing) {
         window.dialogs_run.clear();
         (window.*c.run)();
         ASSERT_EQ(window.dialogs_run, std::vector<Gtk::FileChooserDialog*>{c.dialog});
-        EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, b}));
-        EXPECT_EQ(window.renamer.lista.ItemIndex(), 1);
+        EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{a, b}));
+        EXPECT_EQ(window.renamer.photo_list().ItemIndex(), 1);
         EXPECT_EQ(shown_photo(), b);
         EXPECT_EQ(window.nome.get_text(), "typed");
         EXPECT_EQ(window.txtPrefixo.get_text(), "p-");
@@ -103,7 +104,7 @@ TEST_F(MainWindowTest, CancelledDialogsChangeNothing) {
     window.dialogs_run.clear();
     window.btVai1.clicked();
     EXPECT_EQ(window.dialogs_run, std::vector<Gtk::FileChooserDialog*>{&window.abreMulti()});
-    EXPECT_EQ(window.renamer.lista.count(), 2);
+    EXPECT_EQ(window.renamer.photo_list().count(), 2);
 }
 
 TEST_F(MainWindowTest, SavingAddsTxtToANameWithoutExtensionAndAsksBeforeReplacingThatFile) {
@@ -117,7 +118,7 @@ TEST_F(MainWindowTest, SavingAddsTxtToANameWithoutExtensionAndAsksBeforeReplacin
     EXPECT_TRUE(window.questions.empty());
 
     // mylist.txt exists now: the user is asked, says no and cancels the dialog shown again.
-    window.renamer.lista.remove(1);
+    core::RenamerProbe::list(window.renamer).remove(1);
     window.dialog_answers = {{folder / "mylist"}};
     window.yes_no_answers = {false};
     window.MenuItem17Click();
@@ -136,7 +137,7 @@ TEST_F(MainWindowTest, LoadingAListShowsItsFirstEntry) {
     const std::string list_file = folder.write("list.txt", b + "\r\n" + a + "\r\n");
     window.dialog_answers = {{list_file}};
     window.MenuItem16Click();
-    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{b, a}));
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{b, a}));
     EXPECT_EQ(window.nome.get_text(), "b");
     EXPECT_EQ(shown_photo(), b);
     expect_list_mirrors_core();
@@ -148,5 +149,5 @@ TEST_F(MainWindowTest, LoadingAListShowsItsFirstEntry) {
     ASSERT_EQ(window.dialogs_run.size(), 1u);
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].caption, "Ops...");
-    EXPECT_EQ(window.renamer.lista.count(), 2);
+    EXPECT_EQ(window.renamer.photo_list().count(), 2);
 }

@@ -20,7 +20,7 @@
 // (an empty answer, or none left, is a cancelled dialog).
 class TestWindow : public TfrmDaxRenomeia {
 public:
-    using TfrmDaxRenomeia::m_companions;
+    using TfrmDaxRenomeia::m_status;
     using TfrmDaxRenomeia::m_list_column;
     using TfrmDaxRenomeia::m_lista_scroll;
     using TfrmDaxRenomeia::m_next_photo_item;
@@ -119,7 +119,7 @@ protected:
 
     // The list box shows exactly the core's list and selection.
     void expect_list_mirrors_core() {
-        const core::PhotoList& list = window.renamer.lista;
+        const core::PhotoList& list = window.renamer.photo_list();
         ASSERT_EQ(window.lista.row_count(), list.count());
         for (int i = 0; i < list.count(); ++i) EXPECT_EQ(window.lista.row_text(i), list.get(i)) << "row " << i;
         EXPECT_EQ(window.lista.selected_row(), list.ItemIndex());

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/Paths.h"
+#include "tests/kit/RenamerProbe.h"
 
 TEST_F(MainWindowTest, EnterInTheNameRenamesAndBringsUpTheNextPhotoReadyToType) {
     const std::string a = photo("a.png"), b = photo("b.jpg"), c = photo("c.jpg");
@@ -54,7 +55,7 @@ TEST_F(MainWindowTest, EnterInTheOtherFieldsDoesNothing) {
         press_key(*field, GDK_Return);
         press_key(*field, GDK_KP_Enter);
         EXPECT_EQ(folder.contents(), before);
-        EXPECT_EQ(window.renamer.lista.count(), 2);
+        EXPECT_EQ(window.renamer.photo_list().count(), 2);
         EXPECT_EQ(window.nome.get_text(), "praia");
     }
 }
@@ -97,11 +98,11 @@ TEST_F(MainWindowTest, ArrowKeysAndClicksInTheListShowEachEntry) {
     for (const Move& move : {Move{GDK_Down, 1}, Move{GDK_Down, 2}, Move{GDK_Up, 1}, Move{GDK_Up, 0}}) {
         SCOPED_TRACE(move.shown);
         press_key(window.lista, move.key);
-        EXPECT_EQ(window.renamer.lista.ItemIndex(), move.shown);
+        EXPECT_EQ(window.renamer.photo_list().ItemIndex(), move.shown);
         EXPECT_EQ(shown_photo(), paths[move.shown]);
         EXPECT_EQ(window.nome.get_text(), core::base_name(paths[move.shown]));
         EXPECT_EQ(window.extensao.get_text(), core::extension(paths[move.shown]));
-        EXPECT_EQ(window.renamer.ArquivoAtual, paths[move.shown]);
+        EXPECT_EQ(window.renamer.current_photo(), paths[move.shown]);
     }
 
     // A click on the third row.
@@ -133,41 +134,41 @@ TEST_F(MainWindowTest, ProgramMadeChangesToTheListDoNotShowAnEntry) {
     ASSERT_EQ(window.nome.get_text(), "a");
     window.nome.set_text("typed");
 
-    window.renamer.lista.SetItemIndex(2);
+    core::RenamerProbe::list(window.renamer).SetItemIndex(2);
     expect_list_mirrors_core();
-    window.renamer.lista.remove(2);
+    core::RenamerProbe::list(window.renamer).remove(2);
     expect_list_mirrors_core();
-    window.renamer.lista.insert(0, b);
-    window.renamer.lista.SetItemIndex(1);
+    core::RenamerProbe::list(window.renamer).insert(0, b);
+    core::RenamerProbe::list(window.renamer).SetItemIndex(1);
     expect_list_mirrors_core();
     // Thousands of rows at once are filled with the view looking away; the selection must survive.
     std::vector<std::string> many;
     many.reserve(3000);
     for (int i = 0; i < 3000; ++i) many.push_back(folder / ("IMG_" + std::to_string(i) + ".jpg"));
-    window.renamer.lista.add_all(many);
+    core::RenamerProbe::list(window.renamer).add_all(many);
     expect_list_mirrors_core();
-    window.renamer.lista.SetItemIndex(-1);
+    core::RenamerProbe::list(window.renamer).SetItemIndex(-1);
     expect_list_mirrors_core();
-    window.renamer.lista.clear();
+    core::RenamerProbe::list(window.renamer).clear();
     expect_list_mirrors_core();
 
     EXPECT_EQ(window.nome.get_text(), "typed");
     EXPECT_EQ(shown_photo(), a);
-    EXPECT_EQ(window.renamer.ArquivoAtual, a);
+    EXPECT_EQ(window.renamer.current_photo(), a);
 }
 
 TEST_F(MainWindowTest, ListRowsShowValidShortenedTextWhileTheCoreKeepsTheBytes) {
     const std::string latin1 = "/fotos/caf\xe9.jpg";
     const std::string long_path = "/" + std::string(5000, 'd') + "/IMG_0001.JPG";
-    window.renamer.lista.add_all({latin1, long_path});
+    core::RenamerProbe::list(window.renamer).add_all({latin1, long_path});
     EXPECT_EQ(window.lista.row_text(0), "/fotos/caf\uFFFD.jpg");
     const std::string shown = window.lista.row_text(1);
     EXPECT_LE(g_utf8_strlen(shown.c_str(), -1), 300);
     EXPECT_EQ(shown.substr(shown.size() - 13), "/IMG_0001.JPG");
-    EXPECT_EQ(window.renamer.lista.get(0), latin1);
+    EXPECT_EQ(window.renamer.photo_list().get(0), latin1);
 
     // The name field shows the base name made valid, and gives back the exact bytes unless edited.
-    window.renamer.lista.SetItemIndex(0);
+    core::RenamerProbe::list(window.renamer).SetItemIndex(0);
     window.renamer.listaClick();
     look();
     EXPECT_EQ(window.boxes.size(), 1u);
@@ -353,10 +354,10 @@ TEST_F(MainWindowTest, TheLayoutGivesThePictureTheDesignedArea) {
     // The list's column keeps the designed area; under the list a line says which files go with
     // the photo shown.
     EXPECT_EQ(size_of(window.m_list_column), "229x488");
-    const int line = window.m_companions.get_allocation().get_height();
+    const int line = window.m_status.get_allocation().get_height();
     EXPECT_GT(line, 0);
     EXPECT_EQ(size_of(window.m_lista_scroll), "229x" + std::to_string(488 - line));
-    EXPECT_EQ(window.m_companions.get_allocation().get_y(),
+    EXPECT_EQ(window.m_status.get_allocation().get_y(),
               window.m_lista_scroll.get_allocation().get_y() + 488 - line);
     EXPECT_EQ(size_of(window.Panel1), "883x77");
 

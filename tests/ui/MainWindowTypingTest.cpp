@@ -5,6 +5,7 @@
 
 #include "HeldDecoder.h"
 #include "MainWindowFixture.h"
+#include "tests/kit/RenamerProbe.h"
 
 TEST_F(MainWindowTest, EnterHeldDownRenamesThePhotoOnScreenOnce) {
     const std::string a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
@@ -23,7 +24,7 @@ TEST_F(MainWindowTest, EnterHeldDownRenamesThePhotoOnScreenOnce) {
     press_key(window.nome, GDK_KP_Enter);
     EXPECT_EQ(folder.contents().count("y.png"), 1u);
     EXPECT_EQ(shown_photo(), c);
-    EXPECT_EQ(window.renamer.lista.count(), 1);
+    EXPECT_EQ(window.renamer.photo_list().count(), 1);
 }
 
 TEST_F(MainWindowTest, EnterRenamesOnlyAPhotoOfWhichSomethingIsOnScreen) {
@@ -42,7 +43,7 @@ TEST_F(MainWindowTest, EnterRenamesOnlyAPhotoOfWhichSomethingIsOnScreen) {
     window.nome.set_text("second");
     press_key(window.nome, GDK_Return);
     EXPECT_EQ(folder.contents().count("b.png"), 1u);
-    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{b, c}));
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{b, c}));
     EXPECT_EQ(window.nome.get_text(), "second");
 
     held->release(b);
@@ -110,8 +111,8 @@ TEST_F(MainWindowTest, ASlowPictureNeverDelaysAKeyTypedIntoTheName) {
 
 TEST_F(MainWindowTest, UnreadableNameNeverNamesAnotherFile) {
     const std::string a = photo("a.png");
-    window.renamer.lista.add(std::string(a) + std::string("\0b.png", 6));
-    window.renamer.lista.SetItemIndex(0);
+    core::RenamerProbe::list(window.renamer).add(std::string(a) + std::string("\0b.png", 6));
+    core::RenamerProbe::list(window.renamer).SetItemIndex(0);
     window.renamer.listaClick();
     EXPECT_EQ(shown_photo(), "");
     ASSERT_EQ(window.boxes.size(), 1u);

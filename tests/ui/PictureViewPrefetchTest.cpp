@@ -145,7 +145,7 @@ TEST(PictureViewPrefetch, TheSelectedEntryIsShownThroughRenamesStepsClearingAndN
             SCOPED_TRACE(what);
             action();
             if (let_prefetch_finish) window.view.wait_until_read();
-            EXPECT_EQ(renamer.lista.get(renamer.lista.ItemIndex()), expected.path);
+            EXPECT_EQ(renamer.photo_list().get(renamer.photo_list().ItemIndex()), expected.path);
             expect_shown(window, expected);
         };
         step(
