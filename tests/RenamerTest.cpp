@@ -97,13 +97,73 @@ TEST_F(RenamerFixture, UnreadablePictureStillFillsTheFieldsAndFails) {
     EXPECT_EQ(view.log.back(), "picture /f/ok.jpg");  // no focus moved after the failure
 }
 
-TEST_F(RenamerFixture, AddImagesSkipsListedPathsAndShowsTheFirstEntry) {
+TEST_F(RenamerFixture, AddImagesSkipsListedPathsAndShowsTheFirstEntryReadyForAName) {
     fill({"/f/IMG_1.JPG"});
     renamer.add_images({"/f/img_2.jpg", "/f/img_1.jpg", "/f/IMG_3.JPG", "/f/IMG_2.JPG"});
     EXPECT_EQ(renamer.photo_list().entries(), (std::vector<std::string>{"/f/IMG_1.JPG", "/f/img_2.jpg", "/f/IMG_3.JPG"}));
     EXPECT_EQ(renamer.photo_list().ItemIndex(), 0);
     EXPECT_EQ(view.picture, "/f/IMG_1.JPG");
     EXPECT_EQ(view.name, "IMG_1");
+    // Typing replaces the name at once, as after Enter; so too when the photo cannot be shown.
+    EXPECT_EQ(view.log, (Log{"picture /f/IMG_1.JPG", "select name", "focus"}));
+    view = FakeView();
+    view.unreadable.insert("/f/broken.jpg");
+    core::RenamerProbe::list(renamer).clear();
+    EXPECT_THROW(renamer.add_images({"/f/broken.jpg"}), std::runtime_error);
+    EXPECT_EQ(view.log, (Log{"select name", "focus"}));
+    EXPECT_EQ(view.name, "broken");
+}
+
+TEST_F(RenamerFixture, OneEntryAShotWithCompanionFilesOn) {
+    const std::vector<std::string> added = {"/f/IMG_1.CR2", "/f/IMG_1.JPG", "/f/IMG_2.NEF", "/g/IMG_1.CR2",
+                                            "/f/DSC_3.ARW", "/f/dsc_3.heic", "/f/IMG_4.png", "/f/IMG_4.DNG"};
+    renamer.add_images(added);
+    // The picture that shows fastest stands for its shot; a RAW file alone, or beside a picture of
+    // another kind or in another folder, is listed.
+    EXPECT_EQ(renamer.photo_list().entries(), (std::vector<std::string>{"/f/IMG_1.JPG", "/f/IMG_2.NEF", "/g/IMG_1.CR2",
+                                                                        "/f/dsc_3.heic", "/f/IMG_4.png", "/f/IMG_4.DNG"}));
+    core::RenamerProbe::list(renamer).clear();
+    renamer.toggle_option(Option::RenameCompanions);
+    renamer.add_images(added);
+    EXPECT_EQ(renamer.photo_list().entries(), added);
+}
+
+TEST_F(RenamerFixture, RemoveFromListTakesTheEntryOffNeverTheFile) {
+    TempFolder folder;
+    const std::vector<std::string> photos = {folder.write("a.jpg", "a"), folder.write("b.jpg", "b"),
+                                             folder.write("c.jpg", "c")};
+    renamer.use_list(photos, 1);
+    view.log.clear();
+    renamer.remove_entry();
+    // The next entry comes up as after a rename, ready for a name.
+    EXPECT_EQ(renamer.photo_list().entries(), (std::vector<std::string>{photos[0], photos[2]}));
+    EXPECT_EQ(view.log, (Log{"picture " + photos[2], "select name", "focus"}));
+    EXPECT_EQ(view.status, "Taken off the list: b.jpg  \u00b7  2 photos left");
+    EXPECT_EQ(folder.contents().size(), 3u);
+    // The last entry: the first comes up, and no "Done:)".
+    view.log.clear();
+    renamer.remove_entry();
+    EXPECT_EQ(view.log, (Log{"picture " + photos[0], "select name", "focus"}));
+    renamer.remove_entry();
+    EXPECT_EQ(renamer.photo_list().count(), 0);
+    EXPECT_EQ(view.picture, "");
+    EXPECT_EQ(renamer.current_photo(), "");
+    // With nothing selected there is nothing to take off.
+    view.log.clear();
+    renamer.remove_entry();
+    EXPECT_EQ(view.log, Log{"beep"});
+    EXPECT_EQ(folder.contents().size(), 3u);
+}
+
+TEST_F(RenamerFixture, ClearListAsksFirstWhenMoreThanOnePhotoIsListed) {
+    fill({"/f/a.jpg", "/f/b.jpg"});
+    view.answer = false;
+    renamer.clear_list();
+    EXPECT_EQ(view.log, Log{"ask Take all 2 photos off the list? The files stay as they are."});
+    EXPECT_EQ(renamer.photo_list().count(), 2);
+    view.answer = true;
+    renamer.clear_list();
+    EXPECT_EQ(renamer.photo_list().count(), 0);
 }
 
 TEST_F(RenamerFixture, ClearListBlanksTheViewButKeepsPrefixAndSuffix) {

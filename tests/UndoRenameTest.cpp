@@ -81,3 +81,18 @@ TEST_F(UndoRename, EntryThatStayedInTheListIsShownAgain) {
     EXPECT_EQ(view.name, "a");
     EXPECT_EQ(folder.contents().at("a.jpg"), "photo a.jpg");
 }
+
+TEST_F(UndoRename, TheLineUnderTheListSaysWhatEachRenameUndoAndRedoDid) {
+    folder.write("beach.JPG", "taken");
+    folder.write("IMG_1003.CR2", "raw");
+    photos({"IMG_1003.JPG", "IMG_1004.JPG", "IMG_1005.JPG"});
+    EXPECT_EQ(view.status, "+ CR2");
+    type_and_enter("beach");
+    // The counter added to the name is there to see, with the files that went with the photo.
+    EXPECT_EQ(view.status,
+              "IMG_1003.JPG \u2192 beach_1.JPG (+ CR2)  \u00b7  2 photos left");
+    renamer.undo_rename();
+    EXPECT_EQ(view.status, "+ CR2  \u00b7  Taken back: beach_1.JPG \u2192 IMG_1003.JPG (+ CR2)  \u00b7  3 photos left");
+    renamer.redo_rename();
+    EXPECT_EQ(view.status, "Made again: IMG_1003.JPG \u2192 beach_1.JPG (+ CR2)  \u00b7  2 photos left");
+}
