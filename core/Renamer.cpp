@@ -110,9 +110,10 @@ void Renamer::tell(std::string what_happened, bool with_count) {
 void Renamer::show_status() {
     std::string text = m_companions_shown;
     auto add = [&](const std::string& part) { text += (text.empty() ? "" : "  \u00b7  ") + part; };
-    if (!m_what_happened.empty()) add(m_what_happened);
+    // The count first: the line is narrow, and what happened is what may be cut short.
     if (!m_what_happened.empty() && m_with_count)
         add(tr_n("%1 photo left", "%1 photos left", static_cast<unsigned long>(lista.count())));
+    if (!m_what_happened.empty()) add(m_what_happened);
     m_view.set_status_text(text);
 }
 

@@ -115,7 +115,7 @@ TEST_F(Enter, LastOfSeveralEntriesWrapsToTheFirstSayingHowManyAreLeft) {
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
     // Photos passed over earlier are still to be named: no "Done:)" yet.
     EXPECT_EQ(view.log, (Log{"picture " + folder / "a.jpg", "select name", "focus"}));
-    EXPECT_EQ(view.status, "c.jpg \u2192 x.jpg  \u00b7  2 photos left");
+    EXPECT_EQ(view.status, "2 photos left  \u00b7  c.jpg \u2192 x.jpg");
     EXPECT_EQ(renamer.current_photo(), folder / "a.jpg");
     EXPECT_EQ(view.name, "a");
 }

@@ -138,7 +138,7 @@ TEST_F(RenamerFixture, RemoveFromListTakesTheEntryOffNeverTheFile) {
     // The next entry comes up as after a rename, ready for a name.
     EXPECT_EQ(renamer.photo_list().entries(), (std::vector<std::string>{photos[0], photos[2]}));
     EXPECT_EQ(view.log, (Log{"picture " + photos[2], "select name", "focus"}));
-    EXPECT_EQ(view.status, "Taken off the list: b.jpg  \u00b7  2 photos left");
+    EXPECT_EQ(view.status, "2 photos left  \u00b7  Taken off the list: b.jpg");
     EXPECT_EQ(folder.contents().size(), 3u);
     // The last entry: the first comes up, and no "Done:)".
     view.log.clear();

@@ -90,9 +90,9 @@ TEST_F(UndoRename, TheLineUnderTheListSaysWhatEachRenameUndoAndRedoDid) {
     type_and_enter("beach");
     // The counter added to the name is there to see, with the files that went with the photo.
     EXPECT_EQ(view.status,
-              "IMG_1003.JPG \u2192 beach_1.JPG (+ CR2)  \u00b7  2 photos left");
+              "2 photos left  \u00b7  IMG_1003.JPG \u2192 beach_1.JPG (+ CR2)");
     renamer.undo_rename();
-    EXPECT_EQ(view.status, "+ CR2  \u00b7  Taken back: beach_1.JPG \u2192 IMG_1003.JPG (+ CR2)  \u00b7  3 photos left");
+    EXPECT_EQ(view.status, "+ CR2  \u00b7  3 photos left  \u00b7  Taken back: beach_1.JPG \u2192 IMG_1003.JPG (+ CR2)");
     renamer.redo_rename();
-    EXPECT_EQ(view.status, "Made again: IMG_1003.JPG \u2192 beach_1.JPG (+ CR2)  \u00b7  2 photos left");
+    EXPECT_EQ(view.status, "2 photos left  \u00b7  Made again: IMG_1003.JPG \u2192 beach_1.JPG (+ CR2)");
 }

@@ -366,7 +366,11 @@ void TfrmDaxRenomeia::message_box(const std::string& text, const std::string& ca
 std::string TfrmDaxRenomeia::caption() const { return get_title(); }
 void TfrmDaxRenomeia::set_undo_available(bool available) { m_undo_rename_item.set_sensitive(available); }
 void TfrmDaxRenomeia::set_redo_available(bool available) { m_redo_rename_item.set_sensitive(available); }
-void TfrmDaxRenomeia::set_status_text(const std::string& text) { m_status.set_text(text); }
+void TfrmDaxRenomeia::set_status_text(const std::string& text) {
+    m_status.set_text(text);
+    // The line may be cut short at the list's width: all of it shows when the pointer rests on it.
+    m_status.set_tooltip_text(text);
+}
 
 void TfrmDaxRenomeia::use_journal(core::Journal& journal) {
     ui::once_on_screen(*this, [this, &journal] { renamer.use_journal(journal); });
