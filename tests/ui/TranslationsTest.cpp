@@ -99,3 +99,42 @@ TEST(Translations, WindowTextsFollowTheLocale) {
             EXPECT_FALSE(std::string(field->get_accessible()->get_description()).empty()) << accessible_name(*field);
     }
 }
+
+// "Prefixo:" and "Sufixo:" are wider than the room the window was drawn with: a label ends at least
+// 4 px before its field, in every language, and only a label that needs it moves; the fields stay.
+TEST(Translations, FieldLabelsEndBeforeTheirFields) {
+    bindtextdomain(core::kTextDomain, DAX_BUILD_LOCALEDIR);
+    bind_textdomain_codeset(core::kTextDomain, "UTF-8");
+    g_unsetenv("LANGUAGE");
+    for (const char* locale : {"C.UTF-8", "pt_BR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const ScopedLocale switched(locale);
+        ASSERT_TRUE(switched.found()) << locale << " is not generated on this machine (localedef makes it)";
+        core::PosixFileSystem file_system;
+        TestWindow window(file_system);
+        window.show();
+        ASSERT_TRUE(kit::run_until([&] { return window.txtSufixo.get_allocation().get_width() > 1; }));
+        kit::pump();
+        struct Row {
+            Gtk::Label& label;
+            Gtk::Entry& field;
+            int drawn_label_left, field_left;
+        };
+        const Row rows[] = {{window.Label1, window.txtPrefixo, 13, 65}, {window.Label2, window.txtSufixo, 360, 408}};
+        const int panel_left = window.Panel1.get_allocation().get_x();
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.label.get_text());
+            const Gtk::Allocation label = row.label.get_allocation();
+            const int left = label.get_x() - panel_left;
+            const int right = left + label.get_width();
+            int text_width = 0, text_height = 0;
+            row.label.get_layout()->get_pixel_size(text_width, text_height);
+            EXPECT_EQ(row.field.get_allocation().get_x() - panel_left, row.field_left);
+            EXPECT_LE(text_width, label.get_width());
+            EXPECT_GE(left, 0);
+            EXPECT_LE(right, row.field_left - 4);
+            // At its drawn place where the text fits there, otherwise exactly 4 px before the field.
+            EXPECT_TRUE(left == row.drawn_label_left || right == row.field_left - 4) << left << ".." << right;
+        }
+    }
+}
