@@ -8,11 +8,12 @@ set -euo pipefail
 build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev gettext libpng-dev libjpeg62-turbo-dev libexiv2-dev libraw-dev
             librsvg2-common heif-gdk-pixbuf libavif-gdk-pixbuf webp-pixbuf-loader)
 # libclang-rt-dev: the sanitizer and fuzzer runtimes of whichever clang Debian installs as clang.
-test_pkgs=(googletest libgtest-dev xvfb xauth xdotool x11-utils imagemagick metacity
+test_pkgs=(googletest libgtest-dev xvfb xdotool x11-utils imagemagick metacity
            clang libclang-rt-dev clang-tidy cppcheck exfat-fuse exfatprogs
-           desktop-file-utils appstream dpkg-dev fakeroot lintian man-db locales libglib2.0-bin
+           desktop-file-utils appstream dpkg-dev lintian man-db locales libglib2.0-bin
            libheif-examples libavif-bin webp libimage-exiftool-perl)
-bench_pkgs=(xvfb xauth xdotool imagemagick libheif-examples)
+# The durability benchmark formats an exFAT card image and mounts it with FUSE.
+bench_pkgs=(xvfb xdotool imagemagick libheif-examples exfat-fuse exfatprogs)
 package_pkgs=(dpkg-dev)
 
 wanted=("${build_pkgs[@]}")

@@ -223,3 +223,20 @@ TEST(Translations, TheInstructionPictureFollowsTheTextsLanguage) {
     EXPECT_TRUE(black_right_of(portuguese_copy, 620, 116));
     EXPECT_TRUE(black_right_of(large[1], 1605, 300));
 }
+
+// The About window's copyright line fits the width its label was drawn with, in every language.
+TEST(Translations, TheCopyrightLineFitsItsLabel) {
+    bindtextdomain(core::kTextDomain, DAX_BUILD_LOCALEDIR);
+    bind_textdomain_codeset(core::kTextDomain, "UTF-8");
+    g_unsetenv("LANGUAGE");
+    for (const char* locale : {"C.UTF-8", "pt_BR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const ScopedLocale switched(locale);
+        ASSERT_TRUE(switched.found()) << locale << " is not generated on this machine (localedef makes it)";
+        TFormSobre about;
+        int width = 0, height = 0;
+        about.Label1.get_layout()->get_pixel_size(width, height);
+        EXPECT_NE(std::string(about.Label1.get_text()).find("GPL"), std::string::npos);
+        EXPECT_LE(width, 417);
+    }
+}
