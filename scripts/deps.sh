@@ -4,9 +4,10 @@
 # Usage: scripts/deps.sh build|test|bench|package
 set -euo pipefail
 
-# librsvg2-common: gdk-pixbuf's SVG reader, with which the build draws the translated instruction pictures.
+# librsvg2-common and fonts-dejavu-core: gdk-pixbuf's SVG reader and the font with which the build
+# draws the translated instruction pictures.
 build_pkgs=(build-essential cmake pkg-config libgtkmm-2.4-dev gettext libpng-dev libjpeg62-turbo-dev libexiv2-dev libraw-dev
-            librsvg2-common heif-gdk-pixbuf libavif-gdk-pixbuf webp-pixbuf-loader)
+            librsvg2-common fonts-dejavu-core heif-gdk-pixbuf libavif-gdk-pixbuf webp-pixbuf-loader)
 # libclang-rt-dev: the sanitizer and fuzzer runtimes of whichever clang Debian installs as clang.
 test_pkgs=(googletest libgtest-dev xvfb xdotool x11-utils imagemagick metacity
            clang libclang-rt-dev clang-tidy cppcheck exfat-fuse exfatprogs
