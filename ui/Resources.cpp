@@ -35,7 +35,7 @@ std::string texts_language() {
 std::string resource_path(const std::string& name) {
     const std::string language = texts_language();
     if (!language.empty()) {
-        const std::string translated = resource_folder + language + "/" + name;
+        std::string translated = resource_folder + language + "/" + name;
         if (g_resources_get_info(translated.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr, nullptr))
             return translated;
     }
