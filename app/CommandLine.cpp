@@ -51,6 +51,22 @@ CommandLine parse_command_line(int& argc, char**& argv) {
     context.set_summary(
         core::tr("Opens the program with these photos in the list, and the photos directly inside "
                  "these folders, in the order given."));
+    // The keys and the files, in brief: the manual page and the README are the long form.
+    context.set_description(
+        core::tr("Keys:\n"
+                 "  Enter                 rename the photo and go to the next one\n"
+                 "  Alt+Right, Alt+Left   next and previous photo (also Page Down, Page Up)\n"
+                 "  Ctrl+Z, Ctrl+Shift+Z  undo and redo a rename, of this run or an earlier one\n"
+                 "  Ctrl+O, Ctrl+Shift+O  add images, load a list\n"
+                 "  Ctrl+S, Ctrl+Q        save the list, quit\n"
+                 "\n"
+                 "Files:\n"
+                 "  Files beside a photo with its name and a RAW, video, .aae or .xmp extension\n"
+                 "  are renamed with it (Settings \u203A Rename companion files switches it off).\n"
+                 "  Every rename is noted in a journal, so that undo works after a restart:\n"
+                 "  $XDG_STATE_HOME/dax-photo-zazoruv/ (unset: ~/.local/state/dax-photo-zazoruv/)\n"
+                 "\n"
+                 "The manual page (man dax-photo-zazoruv) and the README say more."));
     context.set_main_group(main_group);
     // The display is opened later, when the window is wanted: --help and --version need none.
     Glib::OptionGroup toolkit_group(gtk_get_option_group(FALSE));
@@ -66,10 +82,27 @@ CommandLine parse_command_line(int& argc, char**& argv) {
     }
     if (show_version) {
         g_print("%s (%s) %s\n", kProgram, core::NomeDoPrograma.c_str(), DAX_VERSION);
-        g_print("%s\n", core::tr("Copyright \u00A9 2026 Orvanto. All rights reserved.").c_str());
+        g_print("%s\n", core::tr("Copyright \u00A9 2026 Orvanto.\n"
+                                 "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                                 "This is free software: you are free to change and redistribute it.\n"
+                                 "There is NO WARRANTY, to the extent permitted by law.")
+                            .c_str());
         line.exit_status = 0;
     }
     return line;
+}
+
+bool open_display(int& argc, char**& argv) {
+    if (gtk_init_check(&argc, &argv)) return true;
+    // GTK alone would say no more than "cannot open display:" and end the program.
+    const char* display = gdk_get_display_arg_name();
+    if (!display) display = g_getenv("DISPLAY");
+    const std::string why =
+        display && *display
+            ? core::fill(core::tr("needs a desktop (an X11 display), and the display %1 cannot be opened."), {display})
+            : core::tr("needs a desktop (an X11 display), and DISPLAY is not set.");
+    g_printerr("%s: %s\n", kProgram, why.c_str());
+    return false;
 }
 
 }  // namespace app

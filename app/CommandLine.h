@@ -22,4 +22,8 @@ struct CommandLine {
 };
 CommandLine parse_command_line(int& argc, char**& argv);
 
+// Connects to the display the window is to be shown on: the one --display names, or DISPLAY. Without
+// one, says so on standard error in one line and gives false.
+bool open_display(int& argc, char**& argv);
+
 }  // namespace app

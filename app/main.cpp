@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
 
     g_set_application_name(core::NomeDoPrograma.c_str());
     ui::start_font_system();
+    if (!app::open_display(argc, argv)) return 1;
     Gtk::Main kit(argc, argv);
 
     // Every rename is announced in the journal before it is made, and the folder flushed after it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Gathers every text marked for translation (core::tr and core::tr_mark in the sources, the desktop
-# entry's fields) into the template, and brings each language's .po up to it, keeping what is already
+# entry's fields, the lines of the instruction picture) into the template, and brings each language's .po up to it, keeping what is already
 # translated. New and changed texts come out untranslated or fuzzy: translate them, then build.
 # Usage: po/update.sh [TEMPLATE]   (TEMPLATE: where to write the template; a temporary file by default)
 set -euo pipefail
@@ -14,6 +14,9 @@ xgettext --from-code=UTF-8 --keyword=tr --keyword=tr_mark --keyword=tr_n:1,2 --a
          --package-name=dax-photo-zazoruv --package-version=1.0 --msgid-bugs-address=contato@orvanto.com.br \
          --copyright-holder=Orvanto --sort-by-file -o "$template" \
          $(git ls-files 'app/*.cpp' 'app/*.h' 'core/*.cpp' 'core/*.h' 'ui/*.cpp' 'ui/*.h' 'data/*.desktop.in')
+# The picture's texts, as resources/instructions.its picks them; the build draws the picture with
+# their translations (resources/translated_picture.cpp).
+xgettext --from-code=UTF-8 --its=resources/instructions.its --join-existing -o "$template" resources/instructions.svg
 
 # Only when asked: the test checks the .po files against a fresh template and changes nothing.
 if [ "${UPDATE_PO:-yes}" = yes ]; then

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the pictures built into the program from their SVG sources in this folder.
 # The PNGs are committed, so the build never needs this; run it after changing an SVG
-# (needs rsvg-convert from librsvg2-bin and the DejaVu fonts from fonts-dejavu-core).
+# (needs rsvg-convert from librsvg2-bin and the DejaVu fonts from fonts-dejavu-core). The
+# instruction picture in the other languages of po/ is drawn by the build (translated_picture.cpp).
 set -euo pipefail
 cd "$(dirname "$0")"
 

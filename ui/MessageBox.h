@@ -9,8 +9,9 @@
 
 namespace ui {
 
-// Builds the box over parent: as wide as its wrapped text needs, and never so narrow that the
-// caption cannot be read in the title bar. Texts are made valid UTF-8 first.
+// Builds the box over parent: as wide as its wrapped text needs, never so narrow that the caption
+// cannot be read in the title bar, and never wider or taller than the screen's work area, less a
+// margin. Texts are made valid UTF-8 first.
 void set_up_message_box(Gtk::MessageDialog& box, const std::string& caption);
 
 // Shows a modal box with an OK button and returns once it is answered; error_icon picks the icon.

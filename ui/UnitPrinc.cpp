@@ -19,6 +19,17 @@ constexpr int kMenuBarHeight = 25;
 constexpr int kPanelHeight = 77;
 constexpr int kListWidth = 229;
 
+// Where each control of the bottom panel lies, as the window was drawn; -1: as large as it needs.
+struct Place {
+    int left, top, width, height;
+};
+constexpr Place kLabel1Place{13, 47, -1, -1};
+constexpr Place kTxtPrefixoPlace{65, 45, 288, 27};
+constexpr Place kLabel2Place{360, 48, -1, -1};
+constexpr Place kTxtSufixoPlace{408, 45, 288, 27};
+// What is left between a label's text and its field, at the least.
+constexpr int kLabelGap = 4;
+
 }  // namespace
 
 TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
@@ -119,20 +130,19 @@ void TfrmDaxRenomeia::build_menu() {
 
 void TfrmDaxRenomeia::build_panel() {
     Panel1.set_size_request(-1, kPanelHeight);
-    struct Place {
-        Gtk::Widget* control;
-        int left, top, width, height;
+    const std::pair<Gtk::Widget*, Place> places[] = {
+        {&nome, {13, 13, 459, 27}},      {&extensao, {483, 13, 93, 27}}, {&btVai, {592, 13, 128, 22}},
+        {&btPrev, {736, 13, 59, 22}},    {&btNext, {808, 13, 59, 22}},   {&Label1, kLabel1Place},
+        {&txtPrefixo, kTxtPrefixoPlace}, {&Label2, kLabel2Place},        {&txtSufixo, kTxtSufixoPlace},
+        {&btVai1, {712, 43, 155, 22}},
     };
-    const Place places[] = {
-        {&nome, 13, 13, 459, 27},       {&extensao, 483, 13, 93, 27}, {&btVai, 592, 13, 128, 22},
-        {&btPrev, 736, 13, 59, 22},     {&btNext, 808, 13, 59, 22},   {&Label1, 13, 47, -1, -1},
-        {&txtPrefixo, 65, 45, 288, 27}, {&Label2, 360, 48, -1, -1},   {&txtSufixo, 408, 45, 288, 27},
-        {&btVai1, 712, 43, 155, 22},
-    };
-    for (const Place& place : places) {
-        place.control->set_size_request(place.width, place.height);
-        Panel1.put(*place.control, place.left, place.top);
+    for (const auto& [control, place] : places) {
+        control->set_size_request(place.width, place.height);
+        Panel1.put(*control, place.left, place.top);
     }
+    // The labels' widths are known once they have the window's font, and change with it.
+    for (Gtk::Label* label : {&Label1, &Label2})
+        label->signal_style_changed().connect([this](const Glib::RefPtr<Gtk::Style>&) { place_field_labels(); });
     Panel1.set_focus_chain(
         std::vector<Gtk::Widget*>{&nome, &extensao, &btVai, &btPrev, &btNext, &txtPrefixo, &txtSufixo, &btVai1});
 
@@ -147,6 +157,17 @@ void TfrmDaxRenomeia::build_panel() {
     for (const auto& [field, name, description] : fields) {
         field->get_accessible()->set_name(core::tr(name));
         field->get_accessible()->set_description(core::tr(description));
+    }
+}
+
+void TfrmDaxRenomeia::place_field_labels() {
+    // A label whose text is wider than its drawn place allows ("Prefixo:") moves left until it ends
+    // kLabelGap before its field; the field stays where it was drawn.
+    const std::tuple<Gtk::Label*, Place, Place> labels[] = {{&Label1, kLabel1Place, kTxtPrefixoPlace},
+                                                            {&Label2, kLabel2Place, kTxtSufixoPlace}};
+    for (const auto& [label, place, field] : labels) {
+        const int left = std::min(place.left, field.left - kLabelGap - label->size_request().width);
+        Panel1.move(*label, std::max(0, left), place.top);
     }
 }
 

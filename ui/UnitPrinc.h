@@ -150,6 +150,7 @@ private:
 
     void build_menu();
     void build_panel();
+    void place_field_labels();
     void connect_handlers();
     bool turn_page(GdkEventKey* key);
     bool undo_key(GdkEventKey* key);

@@ -26,7 +26,7 @@ std::string shown_address(const std::string& address) {
 
 TFormSobre::TFormSobre()
     : lblNomeVer("*"),
-      Label1(core::tr("Copyright \u00A9 2026 Orvanto. All rights reserved.")),
+      Label1(core::tr("\u00A9 2026 Orvanto. Free software: GNU GPL 3 or later.")),
       Label2(shown_address(ui::kHomeAddress)),
       Label3(core::tr("Made in Brazil")) {
     set_title("*");
@@ -92,6 +92,12 @@ void TFormSobre::on_realize() {
 }
 
 bool TFormSobre::on_delete_event(GdkEventAny*) {
+    hide();
+    return true;
+}
+
+bool TFormSobre::on_key_press_event(GdkEventKey* event) {
+    if (event->keyval != GDK_KEY_Escape) return Gtk::Window::on_key_press_event(event);
     hide();
     return true;
 }

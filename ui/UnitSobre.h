@@ -26,6 +26,8 @@ private:
     void on_realize() override;
     // Closing only hides the window, which ends ShowModal; the window is kept for the next time.
     bool on_delete_event(GdkEventAny* event) override;
+    // Escape closes the window as its close button does: it has no button of its own.
+    bool on_key_press_event(GdkEventKey* event) override;
     bool Label2Click(GdkEventButton* event);
 
     Gtk::Fixed m_client;

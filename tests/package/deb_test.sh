@@ -44,8 +44,16 @@ if echo "$listing" | awk '$2 != "root/root" { found = 1 } END { exit !found }'; 
 $listing"
 fi
 
-# Debian's own checker: no error and no warning. Pedantic and informational remarks are not faults.
-lintian_output=$(lintian --fail-on error,warning "$deb" 2>&1) \
+# The licence, in Debian's machine-readable form: the program under the GNU GPL 3 or later.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/dax-photo-zazoruv/copyright)
+head -n 1 <<<"$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || fail "the copyright file is not in the machine-readable format"
+grep -Eq '^License: GPL-3.0-or-later$' <<<"$copyright" || fail "the copyright file names no GPL-3.0-or-later"
+grep -qi 'proprietary\|all rights reserved' <<<"$copyright" && fail "the copyright file still says proprietary"
+
+# Debian's own checker: no error and no warning, every one of them shown. Pedantic and informational
+# remarks are not faults.
+lintian_output=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) \
     || fail "lintian:
 $lintian_output"
 if echo "$lintian_output" | grep -E '^[EW]: '; then fail "lintian:

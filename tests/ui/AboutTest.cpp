@@ -27,6 +27,23 @@ void send_close(Gtk::Window& window) {
     gdk_event_free(event);
 }
 
+// A key pressed on the window, as the keyboard delivers it.
+void send_key_press(Gtk::Window& window, guint keyval) {
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    event->key.string = g_strdup("");
+    GdkKeymapKey* keys = nullptr;
+    gint n_keys = 0;
+    if (gdk_keymap_get_entries_for_keyval(nullptr, keyval, &keys, &n_keys) && n_keys > 0)
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
 // Shows the window modally; once its loop runs, records what is on screen and closes it.
 // Returns only because ShowModal returned.
 Showing show_and_close(TFormSobre& about, Gtk::Window& parent, const std::string& caption, const std::string& line) {
@@ -68,6 +85,27 @@ TEST(About, EachShowingTakesItsCaptionAndClosingOnlyHides) {
         EXPECT_FALSE(about.is_visible());
         EXPECT_EQ(about.get_transient_for(), &main_window);
     }
+}
+
+// The window has no button: Escape closes it as the close button does, and other keys leave it up.
+TEST(About, EscapeClosesIt) {
+    Gtk::Window main_window;
+    main_window.show();
+    TFormSobre about;
+    bool up_after_other_keys = false;
+    bool closed_by_escape = false;
+    Glib::signal_idle().connect_once([&] {
+        for (guint key : {GDK_KEY_a, GDK_KEY_Return, GDK_KEY_space, GDK_KEY_Tab}) send_key_press(about, key);
+        up_after_other_keys = about.is_visible();
+        send_key_press(about, GDK_KEY_Escape);
+        closed_by_escape = !about.is_visible();
+        // Ends the showing either way, so that a failure does not hang the test.
+        if (about.is_visible()) send_close(about);
+    });
+    about.ShowModal(main_window, "Dax Photo Zazoruv", "Dax Photo Zazoruv 1.0");
+    EXPECT_TRUE(up_after_other_keys);
+    EXPECT_TRUE(closed_by_escape);
+    EXPECT_FALSE(about.is_visible());
 }
 
 TEST(About, HasAFixedClientAreaAndCannotBeResized) {

@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/kit/TempFolder.h"
 #include "core/Renamer.h"
@@ -13,19 +15,14 @@
 
 namespace {
 
-Gtk::Label* label_showing(Gtk::Widget& widget, const Glib::ustring& text) {
-    if (auto* label = dynamic_cast<Gtk::Label*>(&widget); label && label->get_text() == text) return label;
-    if (auto* container = dynamic_cast<Gtk::Container*>(&widget))
-        for (Gtk::Widget* child : container->get_children())
-            if (Gtk::Label* found = label_showing(*child, text)) return found;
-    return nullptr;
-}
-
 struct Seen {
     bool shown = false;
-    int box_width = 0;
+    int box_width = 0, box_height = 0;
+    int box_left = 0, box_top = 0;  // on the screen
     Gtk::Allocation label;
     int text_width = 0, text_height = 0;
+    std::string shown_text;
+    Gtk::Allocation ok_button;
 };
 
 // Opens the real box and, once it is on screen, measures its text against the room it was given.
@@ -36,12 +33,18 @@ Seen show_box(Gtk::Window& parent, const std::string& text, const std::string& c
             for (Gtk::Window* shown : Gtk::Window::list_toplevels()) {
                 auto* box = dynamic_cast<Gtk::MessageDialog*>(shown);
                 if (!box || !box->get_mapped()) continue;
-                Gtk::Label* label = label_showing(*box, text);
+                const std::vector<Gtk::Widget*> labels = box->get_message_area()->get_children();
+                auto* label = labels.empty() ? nullptr : dynamic_cast<Gtk::Label*>(labels.front());
                 if (!label) continue;
                 seen.shown = true;
                 seen.box_width = box->get_allocation().get_width();
+                seen.box_height = box->get_allocation().get_height();
+                box->get_window()->get_origin(seen.box_left, seen.box_top);
                 seen.label = label->get_allocation();
+                seen.shown_text = label->get_text();
                 label->get_layout()->get_pixel_size(seen.text_width, seen.text_height);
+                if (Gtk::Widget* ok = box->get_widget_for_response(Gtk::RESPONSE_OK))
+                    seen.ok_button = ok->get_allocation();
                 box->response(Gtk::RESPONSE_OK);
                 return false;
             }
@@ -80,6 +83,91 @@ TEST(MessageBox, HoldsItsWholeTextInsideTheBox) {
         EXPECT_LE(seen.label.get_x() + seen.label.get_width(), seen.box_width);
         // Never so narrow that the caption cannot be read.
         EXPECT_GE(seen.box_width, 300);
+    }
+}
+
+namespace {
+
+// The virtual display's one screen.
+Gdk::Rectangle screen_area() {
+    return Gdk::Rectangle(0, 0, Gdk::Screen::get_default()->get_width(), Gdk::Screen::get_default()->get_height());
+}
+
+// Sets the work area a window manager would announce for one scope: the screen less its panels.
+class ScopedWorkArea {
+public:
+    explicit ScopedWorkArea(const Gdk::Rectangle& area) {
+        const long values[] = {area.get_x(), area.get_y(), area.get_width(), area.get_height()};
+        gdk_property_change(root(), atom(), gdk_atom_intern_static_string("CARDINAL"), 32, GDK_PROP_MODE_REPLACE,
+                            reinterpret_cast<const guchar*>(values), 4);
+        gdk_display_sync(gdk_display_get_default());
+    }
+    ~ScopedWorkArea() {
+        gdk_property_delete(root(), atom());
+        gdk_display_sync(gdk_display_get_default());
+    }
+    ScopedWorkArea(const ScopedWorkArea&) = delete;
+    ScopedWorkArea& operator=(const ScopedWorkArea&) = delete;
+
+private:
+    static GdkWindow* root() { return gdk_get_default_root_window(); }
+    static GdkAtom atom() { return gdk_atom_intern_static_string("_NET_WORKAREA"); }
+};
+
+}  // namespace
+
+// A file name of 240 letters has nowhere to break, and a list line may hold a path of 100 KB: the box
+// still lies within the screen's work area, less a margin, with its OK button on screen, and its
+// text wraps between letters. A text too long for the screen's height shows its start and its end.
+TEST(MessageBox, StaysWithinTheWorkArea) {
+    const std::string folder = "/home/ana/Fotos/";
+    const std::string long_name = std::string(240, 'a') + ".jpg";
+    const std::string huge_path = "/" + std::string(100 * 1024, 'b') + "/last.jpg";
+    struct Case {
+        const char* what;
+        std::string text;
+        Gdk::Rectangle work_area;  // as the window manager announces it; empty: none announced
+    };
+    const Case cases[] = {
+        {"240-letter name",
+         "Failed to open file \u201C" + folder + long_name + "\u201D: No such file or directory",
+         {}},
+        {"240-letter name, narrow work area", "Cannot read " + folder + long_name, {300, 0, 400, 1100}},
+        {"path of 100 KB", "Failed to open file \u201C" + huge_path + "\u201D: File name too long", {}},
+        {"path of 100 KB, low work area",
+         "Failed to open file \u201C" + huge_path + "\u201D: File name too long",
+         {0, 100, 1600, 500}},
+    };
+    Gtk::Window parent;
+    parent.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<ScopedWorkArea> announced;
+        if (c.work_area.get_width() > 0) announced.emplace(c.work_area);
+        const Gdk::Rectangle area = c.work_area.get_width() > 0 ? c.work_area : screen_area();
+        const Seen seen = show_box(parent, c.text, "Ops...");
+        ASSERT_TRUE(seen.shown);
+        EXPECT_LE(seen.box_width, area.get_width() - 2 * 24);
+        EXPECT_LE(seen.box_height, area.get_height() - 2 * 24);
+        // On the screen, OK included.
+        EXPECT_GE(seen.box_left, 0);
+        EXPECT_GE(seen.box_top, 0);
+        EXPECT_LE(seen.box_left + seen.box_width, screen_area().get_width());
+        EXPECT_LE(seen.box_top + seen.box_height, screen_area().get_height());
+        EXPECT_GT(seen.ok_button.get_width(), 0);
+        EXPECT_LE(seen.ok_button.get_x() + seen.ok_button.get_width(), seen.box_width);
+        EXPECT_LE(seen.ok_button.get_y() + seen.ok_button.get_height(), seen.box_height);
+        // The text shown lies whole inside its label: nothing cut off at the box's edge.
+        EXPECT_LE(seen.text_width, seen.label.get_width());
+        EXPECT_LE(seen.text_height, seen.label.get_height());
+        EXPECT_LE(seen.label.get_x() + seen.label.get_width(), seen.box_width);
+        if (c.text.size() < 1000) {
+            EXPECT_EQ(seen.shown_text, c.text);
+        } else {
+            EXPECT_TRUE(seen.shown_text.starts_with("Failed to open file \u201C/bbb")) << seen.shown_text.substr(0, 40);
+            EXPECT_TRUE(seen.shown_text.ends_with("/last.jpg\u201D: File name too long"));
+            EXPECT_NE(seen.shown_text.find("\u2026"), std::string::npos);
+        }
     }
 }
 
