@@ -49,8 +49,8 @@ CommandLine parse_command_line(int& argc, char**& argv) {
 
     Glib::OptionContext context(core::tr("[PHOTO|FOLDER…]"));
     context.set_summary(
-        core::tr("Opens the program with these photos in the list, and the photos directly inside "
-                 "these folders, in the order given."));
+        core::tr("Opens the program with these photos in the list, and the photos in these folders "
+                 "and their subfolders, in the order given."));
     context.set_main_group(main_group);
     // The display is opened later, when the window is wanted: --help and --version need none.
     Glib::OptionGroup toolkit_group(gtk_get_option_group(FALSE));
