@@ -19,6 +19,10 @@ constexpr int kMenuBarHeight = 25;
 constexpr int kPanelHeight = 77;
 constexpr int kListWidth = 229;
 
+// Why Enter renamed nothing, said under the list, short enough for the list's width.
+constexpr const char* kNoneSelected = core::tr_mark("No photo selected");
+constexpr const char* kNotOnScreenYet = core::tr_mark("Photo not on screen yet");
+
 }  // namespace
 
 TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
@@ -161,11 +165,17 @@ void TfrmDaxRenomeia::connect_handlers() {
     btNext.signal_clicked().connect(sigc::mem_fun(*this, &Self::btNextClick));
     btVai1.signal_clicked().connect(sigc::mem_fun(*this, &Self::MenuItem13Click));
     lista.signal_user_selected().connect(sigc::mem_fun(*this, &Self::listaClick));
+    // Before the list's own keys, which would take a space or a "+" as a command.
+    lista.signal_key_press_event().connect(sigc::mem_fun(*this, &Self::type_into_name), false);
     // After the focused control, so Page Up and Page Down turn photos only where it has no use for them.
     signal_key_press_event().connect(sigc::mem_fun(*this, &Self::turn_page), true);
     // Before the shortcuts: Ctrl+Z takes back typing even when there is no rename to take back.
     signal_key_press_event().connect(sigc::mem_fun(*this, &Self::undo_key), false);
     ui::accept_dropped_uris(*this, sigc::mem_fun(*this, &Self::FormDropFiles));
+    // A note that the photo is not on screen yet is over once it is.
+    img.signal_painted().connect([this] {
+        if (m_note_until_photo_shown && !img.showing_nothing_of_waited_photo()) show_note(m_companions_text, false);
+    });
 
     // GNOME's usual keys, none of them one that an edit field uses. The window tries its shortcuts
     // before the focused control sees the key, so they work while the name is being typed.
@@ -238,6 +248,15 @@ bool TfrmDaxRenomeia::nomeKeyPress(GdkEventKey* key) {
     return true;
 }
 
+bool TfrmDaxRenomeia::type_into_name(GdkEventKey* key) {
+    // A name typed after a click in the list is the new name of the photo shown: it replaces the
+    // whole name, and the key goes on to the name field as if it had been typed there.
+    if (!ui::is_typed_character(key)) return false;
+    select_all_name();
+    focus_name();
+    return gtk_window_propagate_key_event(gobj(), key);
+}
+
 bool TfrmDaxRenomeia::undo_key(GdkEventKey* key) {
     if (ui::is_undo_key(key)) renamer.undo();
     return ui::is_undo_key(key);
@@ -250,16 +269,29 @@ bool TfrmDaxRenomeia::turn_page(GdkEventKey* key) {
 }
 
 void TfrmDaxRenomeia::btVaiClick() {
-    // A photo is renamed only once something of it is on screen: while its picture is still being
-    // read, Enter typed ahead would give it a name meant for a photo the user has not seen.
-    if (img.showing_nothing_of_waited_photo()) {
+    if (const char* why = why_not_renamed()) {
         nome.error_bell();
+        show_note(core::tr(why), img.showing_nothing_of_waited_photo());
         return;
     }
     renamer.btVaiClick();
     // The next photo, or what stands in for it, is painted before any key typed meanwhile is handled.
     if (img.get_window()) img.get_window()->process_updates(true);
 }
+
+const char* TfrmDaxRenomeia::why_not_renamed() const {
+    if (lista.row_count() > 0 && lista.selected_row() < 0) return kNoneSelected;
+    // A photo is renamed only once something of it is on screen: while its picture is still being
+    // read, Enter typed ahead would give it a name meant for a photo the user has not seen.
+    if (img.showing_nothing_of_waited_photo()) return kNotOnScreenYet;
+    return nullptr;
+}
+
+void TfrmDaxRenomeia::show_note(const std::string& text, bool until_photo_shown) {
+    m_companions.set_text(text);
+    m_note_until_photo_shown = until_photo_shown;
+}
+
 void TfrmDaxRenomeia::btPrevClick() { renamer.VaiPraFoto(-1, false); }
 void TfrmDaxRenomeia::btNextClick() { renamer.VaiPraFoto(+1, false); }
 
@@ -358,7 +390,10 @@ void TfrmDaxRenomeia::message_box(const std::string& text, const std::string& ca
 std::string TfrmDaxRenomeia::caption() const { return get_title(); }
 void TfrmDaxRenomeia::set_undo_available(bool available) { m_undo_rename_item.set_sensitive(available); }
 void TfrmDaxRenomeia::set_redo_available(bool available) { m_redo_rename_item.set_sensitive(available); }
-void TfrmDaxRenomeia::set_companions_text(const std::string& text) { m_companions.set_text(text); }
+void TfrmDaxRenomeia::set_companions_text(const std::string& text) {
+    m_companions_text = text;
+    show_note(text, false);
+}
 
 void TfrmDaxRenomeia::use_journal(core::Journal& journal) {
     ui::once_on_screen(*this, [this, &journal] { renamer.use_journal(journal); });

@@ -149,6 +149,12 @@ private:
     void build_panel();
     void connect_handlers();
     bool turn_page(GdkEventKey* key);
+    bool type_into_name(GdkEventKey* key);
+    // Why Enter cannot rename the photo now, or null when it can.
+    const char* why_not_renamed() const;
+    // Puts the text in the line under the list; a note that waits for the photo gives way to the
+    // companions once something of the photo is on screen.
+    void show_note(const std::string& text, bool until_photo_shown);
     bool undo_key(GdkEventKey* key);
     std::string choose_list_to_save();
 
@@ -161,5 +167,7 @@ private:
     core::FileSystem& m_file_system;
     TFormSobre* m_about = nullptr;
     ui::ExactText m_nome_text, m_extensao_text;
+    std::string m_companions_text;  // what the core last put under the list
+    bool m_note_until_photo_shown = false;
     ui::EnterKey m_enter;
 };
