@@ -49,8 +49,8 @@ CommandLine parse_command_line(int& argc, char**& argv) {
 
     Glib::OptionContext context(core::tr("[PHOTO|FOLDER…]"));
     context.set_summary(
-        core::tr("Opens the program with these photos in the list, and the photos directly inside "
-                 "these folders, in the order given."));
+        core::tr("Opens the program with these photos in the list, and the photos in these folders "
+                 "and their subfolders, in the order given."));
     // The keys and the files, in brief: the manual page and the README are the long form.
     context.set_description(
         core::tr("Keys:\n"

@@ -13,6 +13,10 @@ namespace core {
 
 namespace {
 
+// Why Enter renamed nothing, said under the list: short, for the list's width.
+constexpr const char* kNotOnScreenYet = tr_mark("Photo not on screen yet");
+constexpr const char* kNoneSelected = tr_mark("No photo selected");
+
 // The places where a failure is expected and must pass without a word all go through here.
 // True when the work finished.
 template <class Work>
@@ -140,10 +144,10 @@ void Renamer::show_name(const std::string& text) {
 
 void Renamer::btVaiClick() {
     if (lista.ItemIndex() == -1) {
-        // A photo on screen whose entry is not selected any more: Enter says why it does nothing.
-        if (!ArquivoAtual.empty()) {
+        // Photos listed, none of them selected: Enter says why it does nothing.
+        if (lista.count() > 0) {
             m_view.beep();
-            tell(tr("Select a photo in the list, then press Enter."));
+            tell(tr(kNoneSelected));
         }
         return;
     }
@@ -193,7 +197,11 @@ void Renamer::btVaiClick() {
 
 void Renamer::photo_not_on_screen_yet() {
     m_view.beep();
-    tell(tr("The photo is still being read: press Enter once it shows."));
+    tell(tr(kNotOnScreenYet));
+}
+
+void Renamer::photo_on_screen() {
+    if (m_what_happened == tr(kNotOnScreenYet)) tell("");
 }
 
 void Renamer::tell_stranded(const std::vector<Stranded>& stranded) {

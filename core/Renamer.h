@@ -58,8 +58,10 @@ public:
     // Renames the shown photo in its folder to prefix + name + suffix + extension, never over another
     // file, and brings up the next photo.
     void btVaiClick();
-    // Enter while nothing of the photo is on screen yet: a beep, and the line under the list says why.
+    // Enter while nothing of the photo is on screen yet: a beep, and the line under the list says why
+    // until photo_on_screen().
     void photo_not_on_screen_yet();
+    void photo_on_screen();
 
     // Records every rename in the journal from now on, and offers the renames of earlier runs it
     // holds for taking back. Says in one box what start-up put right, when it did, and once why

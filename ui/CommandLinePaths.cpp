@@ -51,7 +51,7 @@ PathsOpened photos_at(const std::vector<std::string>& paths) {
                 // A folder brings exactly what dropping it onto the window brings.
                 const std::vector<std::string> images = dropped_images({Glib::filename_to_uri(path)});
                 opened.images.insert(opened.images.end(), images.begin(), images.end());
-                if (images.empty()) reason = core::tr("no photos in this folder");
+                if (images.empty()) reason = core::tr("no photo found in this folder or below it");
             } catch (const Glib::Error& error) {
                 reason = error.what();
             }

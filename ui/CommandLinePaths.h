@@ -11,8 +11,8 @@ class TfrmDaxRenomeia;
 namespace ui {
 
 struct PathsOpened {
-    // Image files as named, and the image files straight inside each folder sorted by name, in the
-    // order the paths were given.
+    // Image files as named, and the image files in each folder and its subfolders sorted by path, in
+    // the order the paths were given.
     std::vector<std::string> images;
     // One line for each path that brought no photo: the path and why.
     std::vector<std::string> not_opened;

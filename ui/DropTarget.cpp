@@ -2,15 +2,18 @@
 #include "DropTarget.h"
 
 #include <glib.h>
+#include <glib/gstdio.h>
 #include <glibmm/fileutils.h>
 #include <glibmm/main.h>
 #include <glibmm/miscutils.h>
 #include <gtkmm/selectiondata.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
 #include "ui/PhotoDecoder.h"
 
@@ -41,16 +44,39 @@ std::string sort_key(const std::string& file_name) {
     return key.get();
 }
 
-std::vector<std::string> images_in_folder(const std::string& folder) {
-    std::vector<std::pair<std::string, std::string>> found;  // sort key, name
-    Glib::Dir listing(folder);
-    for (const std::string& name : listing)
-        if (is_image_file(Glib::build_filename(folder, name))) found.emplace_back(sort_key(name), name);
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> paths;
-    paths.reserve(found.size());
-    for (const auto& [key, name] : found) paths.push_back(Glib::build_filename(folder, name));
-    return paths;
+// Adds the photos in the folder and in its subfolders to `photos`, everything sorted by path: the
+// names in a folder by sort key, a subfolder's photos in its name's place. Hidden files and folders
+// are left out. A subfolder that is a symbolic link is not followed, so a link to a folder above
+// never leads round in a loop; a link to a photo is taken like the photo. A subfolder that cannot be
+// read is passed over; the folder itself that cannot be read throws.
+void add_images_below(const std::string& folder, std::vector<std::string>& photos, bool top = true) {
+    struct Found {
+        std::string key, path;
+        bool folder;
+    };
+    std::vector<Found> found;
+    try {
+        Glib::Dir listing(folder);
+        for (const std::string& name : listing) {
+            if (name.front() == '.') continue;
+            std::string path = Glib::build_filename(folder, name);
+            GStatBuf status;
+            if (g_lstat(path.c_str(), &status) != 0) continue;
+            const bool subfolder = S_ISDIR(status.st_mode);
+            if (subfolder || is_image_file(path)) found.push_back({sort_key(name), std::move(path), subfolder});
+        }
+    } catch (const Glib::FileError&) {
+        if (top) throw;
+        return;
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return std::tie(a.key, a.path) < std::tie(b.key, b.path); });
+    for (Found& entry : found) {
+        if (entry.folder)
+            add_images_below(entry.path, photos, false);
+        else
+            photos.push_back(std::move(entry.path));
+    }
 }
 
 }  // namespace
@@ -71,8 +97,7 @@ std::vector<std::string> dropped_images(const std::vector<std::string>& uris) {
         const std::string path = local_path(uri);
         if (path.empty()) continue;
         if (Glib::file_test(path, Glib::FILE_TEST_IS_DIR)) {
-            const std::vector<std::string> inside = images_in_folder(path);
-            images.insert(images.end(), inside.begin(), inside.end());
+            add_images_below(path, images);
         } else if (is_image_file(path)) {
             images.push_back(path);
         }

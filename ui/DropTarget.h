@@ -17,9 +17,11 @@ inline constexpr const char* kUriListTarget = "text/uri-list";
 bool is_image_name(const std::string& file_name);
 
 // The photos that dropping these addresses brings, in the order dropped: an image file as it is, a
-// folder as the image files straight inside it sorted by name. Everything else is left out: other
-// files, missing paths, addresses that do not name a file on this computer.
-// Throws Glib::FileError when a dropped folder cannot be read.
+// folder as the image files in it and in its subfolders, sorted by path, a subfolder's photos in its
+// place among the files (names sorted as the file chooser sorts them, numbers by value). Everything
+// else is left out: other files, hidden files and folders, subfolders that are symbolic links or
+// cannot be read, missing paths, addresses that do not name a file on this computer.
+// Throws Glib::FileError when a dropped folder itself cannot be read.
 std::vector<std::string> dropped_images(const std::vector<std::string>& uris);
 
 // Makes the widget take drops of file addresses, as copies only (a drop taken as a move would let the

@@ -35,6 +35,15 @@ int page_step(const GdkEventKey* key) {
     return 0;
 }
 
+bool is_typed_character(const GdkEventKey* key) {
+    constexpr guint kCommandModifiers =
+        GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_HYPER_MASK | GDK_META_MASK;
+    if ((key->state & kCommandModifiers) != 0) return false;
+    if (key->keyval >= GDK_dead_grave && key->keyval <= GDK_dead_capital_schwa) return true;
+    const gunichar typed = gdk_keyval_to_unicode(key->keyval);
+    return typed != 0 && g_unichar_isprint(typed);
+}
+
 bool EnterKey::fresh_press(const GdkEventKey* key) {
     if (!is_enter(key)) return false;
     const bool fresh = !m_down;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keys the main window handles itself: Enter, told apart from the repeats the keyboard sends while
-// it is held down; Ctrl+Z; Page Up and Page Down.
+// it is held down; Ctrl+Z; Page Up and Page Down; keys that type a character.
 #pragma once
 
 #include <gdk/gdk.h>
@@ -12,6 +12,9 @@ bool is_enter(const GdkEventKey* key);
 bool is_undo_key(const GdkEventKey* key);
 // -1 for Page Up, +1 for Page Down, without modifiers; 0 for any other key.
 int page_step(const GdkEventKey* key);
+// Whether the key types into a text field: a printable character, the space included, or a dead key
+// that starts one (an accent), with Shift or AltGr at most; Ctrl and Alt make it a command.
+bool is_typed_character(const GdkEventKey* key);
 
 class EnterKey {
 public:

@@ -36,6 +36,16 @@ std::string_view trimmed(std::string_view text) {
     core::tr_mark("Image files (JPEG, BMP ou PNG)"), core::tr_mark("All files (warning!)"),
     core::tr_mark("Text files (*.txt)"), core::tr_mark("All files (*)")};
 
+// Empties every edit field inside the widget, the file chooser's location field among them.
+void clear_entries(GtkWidget* widget, gpointer /*unused*/) {
+    // Only deleted: setting the text, even to nothing, makes the location field complete it to what
+    // the names in its folder share, and in a folder of hidden files that is ".".
+    if (GTK_IS_ENTRY(widget))
+        gtk_editable_delete_text(GTK_EDITABLE(widget), 0, -1);
+    else if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), clear_entries, nullptr);
+}
+
 }  // namespace
 
 std::vector<FilterSpec> parse_filter_text(std::string_view text) {
@@ -82,6 +92,9 @@ void accept_only_existing_files(Gtk::FileChooserDialog& dialog) {
 Gtk::FileChooserDialog& FileDialogs::abreMulti() {
     if (m_abreMulti) return *m_abreMulti;
     build(m_abreMulti, core::tr_mark("Add images"), Gtk::FILE_CHOOSER_ACTION_OPEN).set_select_multiple(true);
+    // The location field completes a typed name to what the files in its folder share ("IMG_1"),
+    // which names no file: such a name is refused, as Load list refuses it.
+    accept_only_existing_files(*m_abreMulti);
     return *m_abreMulti;
 }
 
@@ -108,8 +121,12 @@ Gtk::FileChooserDialog& FileDialogs::build(std::optional<Gtk::FileChooserDialog>
     return *dialog;
 }
 
+void clear_location(Gtk::FileChooserDialog& dialog) { clear_entries(GTK_WIDGET(dialog.gobj()), nullptr); }
+
 std::vector<std::string> run_file_dialog(Gtk::FileChooserDialog& dialog) {
     if (dialog.get_current_folder().empty()) dialog.set_current_folder(Glib::get_home_dir());
+    // A name left in the location field would be chosen over the files the user sees selected.
+    if (static_cast<Gtk::FileChooser&>(dialog).get_action() == Gtk::FILE_CHOOSER_ACTION_OPEN) clear_location(dialog);
     const int response = dialog.run();
     dialog.hide();
     if (response != Gtk::RESPONSE_OK) return {};
@@ -118,8 +135,7 @@ std::vector<std::string> run_file_dialog(Gtk::FileChooserDialog& dialog) {
 }
 
 std::string image_filter_text() {
-    std::string text(kImageFilter);
-    text += "|" + core::tr("All photos") + "|";
+    std::string text = core::tr("All photos") + "|";
     for (const std::string& extension : shown_extensions()) {
         // The chooser's patterns tell letter case apart; a class of both cases for each letter does not.
         text += '*';
@@ -129,7 +145,7 @@ std::string image_filter_text() {
         }
         text += ';';
     }
-    return text;
+    return text + "|" + std::string(kImageFilter);
 }
 
 std::string with_default_extension(const std::string& path, std::string_view extension) {

@@ -15,8 +15,8 @@ namespace ui {
 
 inline constexpr std::string_view kImageFilter =
     "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png; *.JPG; *.JPEG; *.PNG; *.BMP|All files (warning!)|*";
-// The image filter with a third one after it, "All photos": every extension the program shows, in
-// any letter case.
+// The image filter with a third one before it, "All photos": every extension the program shows, in
+// any letter case. The dialog opens on it.
 std::string image_filter_text();
 
 inline constexpr std::string_view kListFilter = "Text files (*.txt)|*.txt|All files (*)|*";
@@ -43,7 +43,7 @@ class FileDialogs {
 public:
     explicit FileDialogs(Gtk::Window& parent) : m_parent(parent) {}
 
-    Gtk::FileChooserDialog& abreMulti();  // "Add images": several files at once
+    Gtk::FileChooserDialog& abreMulti();  // "Add images": several files at once, each one that exists
     Gtk::FileChooserDialog& abre();       // "Load list": one list file that exists
     Gtk::FileChooserDialog& salva();      // "Save list": asks before replacing a file
 
@@ -55,8 +55,12 @@ private:
     std::optional<Gtk::FileChooserDialog> m_abreMulti, m_abre, m_salva;
 };
 
+// Empties the dialog's location field, where a name typed the last time it was open would still stand.
+void clear_location(Gtk::FileChooserDialog& dialog);
+
 // Runs a file dialog and gives the chosen file names, none when it was cancelled. The first time it
-// opens in the home folder; after that where the user left it.
+// opens in the home folder; after that where the user left it. A dialog that opens files opens with
+// its location field empty.
 std::vector<std::string> run_file_dialog(Gtk::FileChooserDialog& dialog);
 
 // The path with extension added when its file name has none.

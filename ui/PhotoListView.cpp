@@ -46,7 +46,10 @@ PhotoListView::PhotoListView() {
     append_column(m_column);
     set_headers_visible(false);
     set_fixed_height_mode(true);
-    set_search_column(m_text);
+    // No pop-up search: what is typed in the list is a name for the photo, which the window sends to
+    // the name field. Without a search column even Ctrl+F finds nothing to search.
+    set_enable_search(false);
+    set_search_column(-1);
 
     m_selection_changed = get_selection()->signal_changed().connect([this] { m_user_selected.emit(); });
 }

@@ -190,6 +190,10 @@ void TfrmDaxRenomeia::connect_handlers() {
     // Before the shortcuts: Ctrl+Z takes back typing even when there is no rename to take back.
     signal_key_press_event().connect(sigc::mem_fun(*this, &Self::undo_key), false);
     ui::accept_dropped_uris(*this, sigc::mem_fun(*this, &Self::FormDropFiles));
+    // A note that the photo is not on screen yet is over once it is.
+    img.signal_painted().connect([this] {
+        if (!img.showing_nothing_of_waited_photo()) renamer.photo_on_screen();
+    });
 
     // GNOME's usual keys, none of them one that an edit field uses. The window tries its shortcuts
     // before the focused control sees the key, so they work while the name is being typed.
@@ -207,7 +211,6 @@ void TfrmDaxRenomeia::connect_handlers() {
         {&m_next_photo_item, "<Alt>Right", [this] { renamer.VaiPraFoto(+1, true); }},
         {&m_undo_rename_item, "<Control>z", [this] { renamer.undo(); }},
         {&m_redo_rename_item, "<Control><Shift>z", [this] { renamer.redo_rename(); }},
-        // Delete is the list's own key (see list_key): in the name field it deletes letters.
         {&m_remove_item, nullptr, [this] { renamer.remove_entry(); }},
         {&m_quit_item, "<Control>q", [this] { hide(); }},
     };
@@ -264,15 +267,27 @@ bool TfrmDaxRenomeia::nomeKeyPress(GdkEventKey* key) {
     return true;
 }
 
+bool TfrmDaxRenomeia::type_into_name(GdkEventKey* key) {
+    // A name typed after a click in the list is the new name of the photo shown: it replaces the
+    // whole name, and the key goes on to the name field as if it had been typed there.
+    if (!ui::is_typed_character(key)) return false;
+    select_all_name();
+    focus_name();
+    return gtk_window_propagate_key_event(gobj(), key);
+}
+
 bool TfrmDaxRenomeia::undo_key(GdkEventKey* key) {
     if (ui::is_undo_key(key)) renamer.undo();
     return ui::is_undo_key(key);
 }
 
 bool TfrmDaxRenomeia::list_key(GdkEventKey* key) {
-    if (key->keyval != GDK_Delete && key->keyval != GDK_KP_Delete) return false;
-    m_remove_item.activate();
-    return true;
+    // Delete takes the entry off the list; in the name field it deletes letters, so it is no shortcut.
+    if (key->keyval == GDK_Delete || key->keyval == GDK_KP_Delete) {
+        m_remove_item.activate();
+        return true;
+    }
+    return type_into_name(key);
 }
 
 bool TfrmDaxRenomeia::turn_page(GdkEventKey* key) {
@@ -292,6 +307,7 @@ void TfrmDaxRenomeia::btVaiClick() {
     // The next photo, or what stands in for it, is painted before any key typed meanwhile is handled.
     if (img.get_window()) img.get_window()->process_updates(true);
 }
+
 void TfrmDaxRenomeia::btPrevClick() { renamer.VaiPraFoto(-1, false); }
 void TfrmDaxRenomeia::btNextClick() { renamer.VaiPraFoto(+1, false); }
 

@@ -153,6 +153,7 @@ private:
     void place_field_labels();
     void connect_handlers();
     bool turn_page(GdkEventKey* key);
+    bool type_into_name(GdkEventKey* key);
     bool undo_key(GdkEventKey* key);
     bool list_key(GdkEventKey* key);
     std::string choose_list_to_save();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Files dragged from another program and dropped onto the built program, through the display server's
-# own drag and drop: a folder and a photo onto the list, then a photo onto the picture. The order of the
-# list is read back by saving it with Ctrl+S.
+# own drag and drop: a folder (its subfolders too, hidden ones left out) and a photo onto the list, then
+# a photo onto the picture. The order of the list is read back by saving it with Ctrl+S.
 # Usage: drop_onto_the_window.sh path/to/dax-photo-zazoruv path/to/drag_source
 set -euo pipefail
 program=$1
@@ -56,8 +56,10 @@ saved_list() {
 }
 
 open_display
-mkdir -p "$HOME/.local/share" "$work/trip" "$work/more"
-for name in IMG_10.JPG IMG_9.jpg IMG_1.png; do convert -size 64x48 xc:red "$work/trip/$name"; done
+mkdir -p "$HOME/.local/share" "$work/trip/Later" "$work/trip/.thumbnails" "$work/more"
+for name in IMG_10.JPG IMG_9.jpg IMG_1.png Later/IMG_2.jpg .thumbnails/IMG_1.png; do
+  convert -size 64x48 xc:red "$work/trip/$name"
+done
 echo "not a photo" > "$work/trip/notes.txt"
 convert -size 64x48 xc:blue "$work/more/beach.png"
 convert -size 64x48 xc:green "$work/more/sea.jpg"
@@ -66,7 +68,8 @@ start_program
 
 # Onto the list box (right side of the window), a folder and a photo from elsewhere.
 drag_to copy 760 200 "$(uri "$work/trip")" "$(uri "$work/more/beach.png")"
-expected=$(printf '%s\n' "$work/trip/IMG_1.png" "$work/trip/IMG_9.jpg" "$work/trip/IMG_10.JPG" "$work/more/beach.png")
+expected=$(printf '%s\n' "$work/trip/IMG_1.png" "$work/trip/IMG_9.jpg" "$work/trip/IMG_10.JPG" \
+  "$work/trip/Later/IMG_2.jpg" "$work/more/beach.png")
 [ "$(saved_list)" = "$expected" ] || fail "list after the first drop: $(cat "$work/saved.txt")"
 
 # Onto the picture, a photo already listed and a new one: only the new one comes in.

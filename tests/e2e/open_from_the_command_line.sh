@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program started from a terminal and from the file manager's "Open With" (the desktop entry's Exec
 # line run by GIO): --help, --version and an unknown option answered without a window; a photo, a
-# folder and a missing path opened, the photos listed in the order given (the list saved with Ctrl+S),
-# one box for the missing path, and the first photo shown with its name in the name field.
+# folder with a subfolder and a missing path opened, the photos listed in the order given (the list
+# saved with Ctrl+S), one box for the missing path, and the first photo shown with its name in the name
+# field.
 # Usage: open_from_the_command_line.sh path/to/dax-photo-zazoruv path/to/dax-photo-zazoruv.desktop
 set -euo pipefail
 program=$1
@@ -37,6 +38,8 @@ convert -size 64x48 xc:green "$work/fotos/trip/IMG_10.jpg"
 convert -size 64x48 xc:blue "$work/fotos/trip/IMG_9.png"
 echo "not a photo" > "$work/fotos/trip/notes.txt"
 convert -size 64x48 xc:white "$work/fotos/trip/later/deeper.png"
+mkdir -p "$work/fotos/trip/.thumbnails"
+convert -size 64x48 xc:white "$work/fotos/trip/.thumbnails/IMG_9.png"
 missing="$work/fotos/gone.jpg"
 
 # The desktop entry starts the program by name, as an installed one is found.
@@ -62,7 +65,8 @@ xdotool key ctrl+l
 xdotool type --delay 5 "$work/list.txt"
 xdotool key Return
 wait_until "the list file" test -s "$work/list.txt"
-expected=$(printf '%s\n' "$work/fotos/single.png" "$work/fotos/trip/IMG_9.png" "$work/fotos/trip/IMG_10.jpg")
+expected=$(printf '%s\n' "$work/fotos/single.png" "$work/fotos/trip/IMG_9.png" "$work/fotos/trip/IMG_10.jpg" \
+  "$work/fotos/trip/later/deeper.png")
 [ "$(cat "$work/list.txt")" = "$expected" ] || fail "the list holds: $(cat "$work/list.txt")"
 
 # The first photo is the one on screen: renaming it renames single.png.

@@ -63,3 +63,18 @@ TEST_F(MainWindowTest, CommandLinePathsThatBringNothingLeaveTheWindowAsItWas) {
     EXPECT_TRUE(window.nome.get_text().empty());
     ASSERT_EQ(window.boxes.size(), 1u);
 }
+
+TEST_F(MainWindowTest, CommandLineFolderBringsThePhotosOfItsSubfolders) {
+    for (const char* name : {"DCIM", "DCIM/100CANON", "DCIM/101CANON", "DCIM/.thumbnails", "bare", "bare/sub"})
+        ::mkdir((folder / name).c_str(), 0700);
+    const std::string first = photo("DCIM/100CANON/IMG_0001.jpg"), second = photo("DCIM/101CANON/IMG_0002.png");
+    photo("DCIM/.thumbnails/IMG_0001.jpg");
+    folder.write("bare/sub/notes.txt", "x");
+
+    ui::open_paths(window, {folder / "DCIM", folder / "bare"});
+    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(shown_photo(), first);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_NE(window.boxes[0].text.find(folder / "bare (no photo found in this folder or below it)"), std::string::npos)
+        << window.boxes[0].text;
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Photos and folders dropped onto the main window: which files come in, and that nothing else changes.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "MainWindowFixture.h"
 #include "ui/DropTarget.h"
@@ -52,14 +53,15 @@ TEST(DroppedImages, FilesAndFoldersBringEveryPhotoTheProgramShows) {
          {uri_of(folder / "c.Png"), uri_of(folder / "a.jpg"), uri_of(folder / "B.JPG"),
           uri_of(folder / "my photo.jpeg")},
          {folder / "c.Png", folder / "a.jpg", folder / "B.JPG", folder / "my photo.jpeg"}},
-        {"a folder: its own images by name, numbers by value; no subfolders, hidden files or others",
+        {"a folder: its images by name, numbers by value, then a subfolder's; no hidden files or others",
          {uri_of(trip)},
          {trip + "/IMG_1.bmp", trip + "/IMG_3.HEIC", trip + "/IMG_4.nef", trip + "/IMG_5.webp", trip + "/IMG_6.Avif",
-          trip + "/IMG_9.PNG", trip + "/IMG_10.jpg"}},
+          trip + "/IMG_9.PNG", trip + "/IMG_10.jpg", trip + "/inner/IMG_0.jpg"}},
         {"a folder among files keeps its place",
          {uri_of(folder / "a.jpg"), uri_of(trip), uri_of(folder / "B.JPG")},
          {folder / "a.jpg", trip + "/IMG_1.bmp", trip + "/IMG_3.HEIC", trip + "/IMG_4.nef", trip + "/IMG_5.webp",
-          trip + "/IMG_6.Avif", trip + "/IMG_9.PNG", trip + "/IMG_10.jpg", folder / "B.JPG"}},
+          trip + "/IMG_6.Avif", trip + "/IMG_9.PNG", trip + "/IMG_10.jpg", trip + "/inner/IMG_0.jpg",
+          folder / "B.JPG"}},
         {"files that are no images, hidden or missing",
          {uri_of(folder / "notes.txt"), uri_of(folder / ".hidden.jpg"), uri_of(folder / "jpg"),
           uri_of(folder / "gone.jpg")},
@@ -75,15 +77,55 @@ TEST(DroppedImages, FilesAndFoldersBringEveryPhotoTheProgramShows) {
     }
 }
 
+// A card's DCIM: photos in numbered folders, a hidden folder of thumbnails, links that lead back up.
+TEST(DroppedImages, AFolderBringsItsSubfoldersDepthFirstAndNeverGoesRoundALink) {
+    TempFolder card;
+    for (const char* folder : {"DCIM", "DCIM/100CANON", "DCIM/101CANON", "DCIM/101CANON/EDITS", "DCIM/.thumbnails",
+                               "DCIM/100CANON/.trash", "empty", "empty/sub", "empty/.hidden"})
+        ::mkdir((card / folder).c_str(), 0700);
+    for (const char* photo : {"DCIM/100CANON/IMG_0010.JPG", "DCIM/100CANON/IMG_0009.JPG", "DCIM/101CANON/IMG_0011.JPG",
+                              "DCIM/101CANON/EDITS/IMG_0011.jpg", "DCIM/101CANON/IMG_0012.JPG", "DCIM/101A.jpg",
+                              "DCIM/.thumbnails/IMG_0009.JPG", "DCIM/100CANON/.trash/IMG_0001.JPG",
+                              "empty/sub/notes.txt", "empty/.hidden/IMG_0002.JPG"})
+        card.write(photo, "x");
+    // Links to a folder above, to the folder itself and to a sibling: none is followed.
+    ASSERT_EQ(::symlink("..", (card / "DCIM/100CANON/up").c_str()), 0);
+    ASSERT_EQ(::symlink(".", (card / "DCIM/101CANON/self").c_str()), 0);
+    ASSERT_EQ(::symlink("100CANON", (card / "DCIM/linked").c_str()), 0);
+    const std::string dcim = card / "DCIM";
+
+    struct Case {
+        const char* what;
+        std::string folder;
+        std::vector<std::string> added;
+    };
+    const Case cases[] = {
+        {"by path: each subfolder's photos in its place, its own subfolders within",
+         dcim,
+         {dcim + "/100CANON/IMG_0009.JPG", dcim + "/100CANON/IMG_0010.JPG", dcim + "/101A.jpg",
+          dcim + "/101CANON/EDITS/IMG_0011.jpg", dcim + "/101CANON/IMG_0011.JPG", dcim + "/101CANON/IMG_0012.JPG"}},
+        {"a subfolder given itself", dcim + "/101CANON/EDITS", {dcim + "/101CANON/EDITS/IMG_0011.jpg"}},
+        {"photos only in a hidden folder", card / "empty", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::dropped_images({uri_of(c.folder)}), c.added);
+    }
+}
+
 TEST_F(MainWindowTest, DroppedPhotosAreAddedAsAddImagesAddsThem) {
     const std::string a = photo("a.png"), b = photo("b.jpg");
     ::mkdir((folder / "trip").c_str(), 0700);
     const std::string c = photo("trip/c.jpg"), d = photo("trip/d.png");
+    ::mkdir((folder / "trip/sub").c_str(), 0700);
+    ::mkdir((folder / "trip/.cache").c_str(), 0700);
+    const std::string e = photo("trip/sub/e.jpg");
+    photo("trip/.cache/c.jpg");
     folder.write("trip/notes.txt", "x");
     window.renamer.add_images({a});
 
     drop_onto(window, {uri_of(folder / "trip"), uri_of(b), uri_of(a), uri_of(folder / "notes.txt")});
-    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{a, c, d, b}));
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{a, c, d, e, b}));
     EXPECT_EQ(window.renamer.photo_list().ItemIndex(), 0);
     EXPECT_EQ(shown_photo(), a);
     EXPECT_EQ(window.nome.get_text(), "a");

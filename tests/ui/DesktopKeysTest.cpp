@@ -195,3 +195,64 @@ TEST_F(MainWindowTest, UndoIsRefusedWhenTheOldNameIsTakenNothingChangesAndItIsPa
     // Said once: there is nothing left to take back.
     EXPECT_FALSE(window.m_undo_rename_item.is_sensitive());
 }
+
+// Doing what the instruction picture says: choose a photo in the list and type its name. The keys go
+// through the display server, as the keyboard sends them.
+TEST_F(MainWindowTest, TypingInTheListNamesThePhotoShown) {
+    const std::vector<std::string> paths = {photo("a.png"), photo("b.png"), photo("c.png"), photo("d.png")};
+    window.renamer.add_images(paths);
+    look();
+    window.lista.grab_focus();
+
+    // The keys that move through the list still do, and leave the focus there.
+    struct Move {
+        guint key;
+        int shown;
+    };
+    const Move moves[] = {{GDK_Down, 1}, {GDK_End, 3},       {GDK_Up, 2},
+                          {GDK_Home, 0}, {GDK_Page_Down, 3}, {GDK_Page_Up, 0}};
+    for (const Move& move : moves) {
+        SCOPED_TRACE(gdk_keyval_name(move.key));
+        key_through_display(window, move.key);
+        EXPECT_TRUE(run_until([&] { return window.renamer.lista.ItemIndex() == move.shown; }));
+        EXPECT_EQ(shown_photo(), paths[static_cast<std::size_t>(move.shown)]);
+        EXPECT_TRUE(window.lista.is_focus());
+    }
+
+    struct Typed {
+        const char* what;
+        guint move;        // the key that chooses the photo in the list
+        std::string keys;  // then typed there
+        std::string name;  // what the name field holds
+        std::string renamed_from, renamed_to;
+    };
+    const Typed cases[] = {
+        // a, b, c, d with a chosen: b comes up.
+        {"a name typed over the chosen photo's, spaces filtered", GDK_Down, "Lake at dawn", "Lake_at_dawn", "b.png",
+         "Lake_at_dawn.png"},
+        // a, c, d with c chosen: a comes up. Even the first key is filtered, and never lost.
+        {"a space typed first", GDK_Up, " x", "_x", "a.png", "_x.png"},
+    };
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.lista.grab_focus();
+        key_through_display(window, c.move);
+        look();
+        const int chosen = window.renamer.lista.ItemIndex();
+        ASSERT_EQ(window.renamer.lista.get(chosen), folder / c.renamed_from);
+        for (const char typed : c.keys)
+            key_through_display(window, gdk_unicode_to_keyval(static_cast<guchar>(typed)),
+                                g_ascii_isupper(typed) ? GDK_SHIFT_MASK : 0);
+        EXPECT_TRUE(run_until([&] { return window.nome.get_text() == c.name; })) << window.nome.get_text();
+        EXPECT_TRUE(window.nome.is_focus());
+        // No search in the list took the keys: the photo chosen is still the one chosen.
+        EXPECT_EQ(window.renamer.lista.ItemIndex(), chosen);
+        EXPECT_EQ(shown_photo(), folder / c.renamed_from);
+
+        key_through_display(window, GDK_Return);
+        EXPECT_TRUE(run_until([&] { return folder.contents().count(c.renamed_to) == 1; }));
+        EXPECT_EQ(folder.contents().count(c.renamed_from), 0u);
+    }
+    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{paths[2], paths[3]}));
+    EXPECT_TRUE(window.boxes.empty());
+}

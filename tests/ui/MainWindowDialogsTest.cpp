@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The three file dialogs: their filters, what a chosen name does, and that cancelling does nothing.
+#include <sys/stat.h>
+
 #include "MainWindowFixture.h"
 
 #include "ui/FileDialogs.h"
@@ -39,9 +41,10 @@ TEST_F(MainWindowTest, TheImageDialogFiltersBehaveAsThePatternsSay) {
     EXPECT_TRUE(window.abreMulti().get_select_multiple());
     const auto filters = filters_of(window.abreMulti());
     ASSERT_EQ(filters.size(), 3u);
-    EXPECT_EQ(filters[0]->get_name(), "Image files (JPEG, BMP ou PNG)");
-    EXPECT_EQ(filters[1]->get_name(), "All files (warning!)");
-    EXPECT_EQ(filters[2]->get_name(), "All photos");
+    // The dialog opens on every photo the program shows, the two older filters after it.
+    EXPECT_EQ(filters[0]->get_name(), "All photos");
+    EXPECT_EQ(filters[1]->get_name(), "Image files (JPEG, BMP ou PNG)");
+    EXPECT_EQ(filters[2]->get_name(), "All files (warning!)");
     EXPECT_EQ(window.abreMulti().get_filter(), filters[0]);
 
     struct Case {
@@ -60,14 +63,116 @@ TEST_F(MainWindowTest, TheImageDialogFiltersBehaveAsThePatternsSay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(filter_shows(*filters[0], c.name), c.image_filter_shows);
-        EXPECT_TRUE(filter_shows(*filters[1], c.name));
-        EXPECT_EQ(filter_shows(*filters[2], c.name), c.all_photos_shows);
+        EXPECT_EQ(filter_shows(*filters[0], c.name), c.all_photos_shows);
+        EXPECT_EQ(filter_shows(*filters[1], c.name), c.image_filter_shows);
+        EXPECT_TRUE(filter_shows(*filters[2], c.name));
     }
 
-    // Set afresh every time: opening it again does not pile up filters.
+    // Set afresh every time: opening it again does not pile up filters, and it is back on "All photos"
+    // whichever filter the user left it on.
+    window.abreMulti().set_filter(*filters[2]);
     window.MenuItem13Click();
-    EXPECT_EQ(filters_of(window.abreMulti()).size(), 3u);
+    const auto again = filters_of(window.abreMulti());
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(window.abreMulti().get_filter(), again[0]);
+}
+
+// What the user does in the Add images dialog: types a name into its location field and presses
+// Open. The field completes what is typed to the part the names in the folder share, "IMG_100" for
+// IMG_1001 and IMG_1002, which names no file: the dialog stays open and says so, and the list is
+// what it was. The next time the dialog opens, the name typed last is gone from the field.
+TEST_F(MainWindowTest, AddImagesRefusesANameThatIsNoFileAndForgetsWhatWasTyped) {
+    const std::string a = photo("a.png"), first = photo("IMG_1001.jpg");
+    photo("IMG_1002.jpg");
+    const std::string phantom = folder / "IMG_100";
+    window.renamer.add_images({a});
+    // Opened on a folder without files: a file listed there could be chosen whatever was typed.
+    ::mkdir((folder / "empty").c_str(), 0700);
+    window.abreMulti().set_current_folder(folder / "empty");
+    window.real_file_dialogs = true;
+    Gtk::FileChooserDialog& dialog = window.abreMulti();
+
+    GtkWidget* chooser = widget_of_type(GTK_WIDGET(dialog.gobj()), "GtkFileChooserDefault");
+    auto location = [&] { return GTK_ENTRY(widget_of_type(chooser, "GtkFileChooserEntry")); };
+    // The dialog sets its location field up in the background as it comes up, so the name is typed
+    // again until it stands there; then Open is pressed, from a source of its own: the watcher below
+    // must keep running inside the box's loop.
+    sigc::connection typing;
+    auto type_and_open = [&](const std::string& path) {
+        g_signal_emit_by_name(chooser, "location-popup", "");
+        typing = Glib::signal_timeout().connect(
+            [&, path] {
+                GtkEntry* field = location();
+                if (!field) return true;
+                if (gtk_entry_get_text(field) != path || !gtk_widget_is_focus(GTK_WIDGET(field))) {
+                    gtk_entry_set_text(field, path.c_str());
+                    gtk_widget_grab_focus(GTK_WIDGET(field));
+                    return true;
+                }
+                dialog.response(Gtk::RESPONSE_OK);
+                return false;
+            },
+            10);
+    };
+    std::string box_text;
+    bool open_after_refusal = false;
+    // The dialog looks at a typed name in the background before it answers, so each step waits for
+    // what the user would see: the box about the name, then the dialog still open.
+    enum class Step { Start, Refusing, Done } step = Step::Start;
+    sigc::connection watch = Glib::signal_timeout().connect(
+        [&] {
+            if (step == Step::Start && dialog.get_mapped()) {
+                step = Step::Refusing;
+                type_and_open(phantom);
+            } else if (step == Step::Refusing) {
+                for (Gtk::Window* shown : Gtk::Window::list_toplevels())
+                    if (auto* box = dynamic_cast<Gtk::MessageDialog*>(shown); box && box->get_mapped()) {
+                        box_text = box->property_text().get_value();
+                        box->response(Gtk::RESPONSE_OK);
+                    }
+                if (box_text.empty()) return true;
+                open_after_refusal = dialog.get_mapped();
+                step = Step::Done;
+                type_and_open(first);
+                return false;
+            }
+            return true;
+        },
+        10);
+    // A dialog that never answers as expected is closed after a minute, and the test fails.
+    sigc::connection limit = Glib::signal_timeout().connect(
+        [&] {
+            for (Gtk::Window* shown : Gtk::Window::list_toplevels())
+                if (auto* box = dynamic_cast<Gtk::MessageDialog*>(shown); box && box->get_mapped())
+                    box->response(Gtk::RESPONSE_OK);
+            dialog.response(Gtk::RESPONSE_CANCEL);
+            ADD_FAILURE() << "the dialog was still open after a minute";
+            return false;
+        },
+        60000);
+    window.MenuItem13Click();
+    for (sigc::connection* source : {&watch, &typing, &limit}) source->disconnect();
+
+    EXPECT_TRUE(open_after_refusal);
+    EXPECT_NE(box_text.find(phantom), std::string::npos) << box_text;
+    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, first}));
+    EXPECT_TRUE(window.boxes.empty());
+
+    // Opened again, the field the name was typed into is empty; cancelled, nothing changes.
+    std::string left_in_field = "(not looked at)";
+    watch = Glib::signal_timeout().connect(
+        [&] {
+            if (!dialog.get_mapped()) return true;
+            GtkEntry* field = location();
+            left_in_field = field ? gtk_entry_get_text(field) : "";
+            dialog.response(Gtk::RESPONSE_CANCEL);
+            return false;
+        },
+        10);
+    window.MenuItem13Click();
+    watch.disconnect();
+    EXPECT_EQ(left_in_field, "");
+    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, first}));
 }
 
 TEST_F(MainWindowTest, CancelledDialogsChangeNothing) {

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/kit/MainLoop.h"
@@ -40,6 +41,7 @@ public:
     std::vector<Box> boxes;
     std::deque<std::vector<std::string>> dialog_answers;
     std::vector<Gtk::FileChooserDialog*> dialogs_run;
+    bool real_file_dialogs = false;  // run the dialogs themselves, for the test to work them
     std::deque<bool> yes_no_answers;
     std::vector<std::string> questions;
 
@@ -50,6 +52,7 @@ public:
 protected:
     std::vector<std::string> run_file_dialog(Gtk::FileChooserDialog& dialog) override {
         dialogs_run.push_back(&dialog);
+        if (real_file_dialogs) return TfrmDaxRenomeia::run_file_dialog(dialog);
         if (dialog_answers.empty()) return {};
         auto answer = dialog_answers.front();
         dialog_answers.pop_front();
@@ -97,6 +100,28 @@ inline void press_key(Gtk::Widget& focused, guint keyval, guint state = 0) {
 
 inline void type_text(Gtk::Widget& focused, const std::string& text) {
     for (char c : text) press_key(focused, gdk_unicode_to_keyval(static_cast<guchar>(c)));
+}
+
+// A key pressed and released through the display server, as the keyboard sends it, to the window's
+// focused widget.
+inline void key_through_display(Gtk::Window& window, guint keyval, guint state = 0) {
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE})
+        gdk_test_simulate_key(window.get_window()->gobj(), -1, -1, keyval, GdkModifierType(state), type);
+}
+
+// The first widget of the GTK type inside widget, internal children included; null when none.
+inline GtkWidget* widget_of_type(GtkWidget* widget, const char* type_name) {
+    if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), type_name) == 0) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    std::pair<const char*, GtkWidget*> search{type_name, nullptr};
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) {
+            auto* wanted = static_cast<std::pair<const char*, GtkWidget*>*>(data);
+            if (!wanted->second) wanted->second = widget_of_type(child, wanted->first);
+        },
+        &search);
+    return search.second;
 }
 
 class MainWindowTest : public ::testing::Test {

@@ -31,6 +31,7 @@ TEST_F(MainWindowTest, EnterRenamesOnlyAPhotoOfWhichSomethingIsOnScreen) {
     auto held = std::make_shared<HeldDecoder>();
     window.img.use_decoders(HeldDecoder::decoders(held));
     const std::string a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
+    folder.write("b.xmp", "x");
     held->release(a);
     window.renamer.add_images({a, b, c});
     look();
@@ -38,16 +39,19 @@ TEST_F(MainWindowTest, EnterRenamesOnlyAPhotoOfWhichSomethingIsOnScreen) {
     press_key(window.nome, GDK_Return);
     EXPECT_EQ(folder.contents().count("first.png"), 1u);
 
-    // b is still being read: a name typed now was typed without seeing it.
+    // b is still being read: a name typed now was typed without seeing it. The line under the list
+    // says why nothing happened, until b is on screen.
     ASSERT_TRUE(held->wait_until_held(b));
     window.nome.set_text("second");
     press_key(window.nome, GDK_Return);
     EXPECT_EQ(folder.contents().count("b.png"), 1u);
     EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{b, c}));
     EXPECT_EQ(window.nome.get_text(), "second");
+    EXPECT_EQ(window.m_companions.get_text(), "Photo not on screen yet");
 
     held->release(b);
     EXPECT_EQ(shown_photo(), b);
+    EXPECT_TRUE(run_until([&] { return window.m_companions.get_text() == "+ XMP"; })) << window.m_companions.get_text();
     // The preview c carries is enough to see what it shows.
     const Glib::RefPtr<Gdk::Pixbuf> preview = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 8, 6);
     held->give_preview(c, {ui::adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(preview->gobj()))), {40, 30}});
@@ -117,4 +121,28 @@ TEST_F(MainWindowTest, UnreadableNameNeverNamesAnotherFile) {
     EXPECT_EQ(shown_photo(), "");
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].caption, "Ops...");
+}
+
+TEST_F(MainWindowTest, EnterWithNoEntryChosenSaysSoUnderTheList) {
+    const std::string a = photo("a.png"), b = photo("b.png");
+    folder.write("b.xmp", "x");
+    window.renamer.add_images({a, b});
+    look();
+    const auto before = folder.contents();
+
+    // The user takes the selection off the entry: its photo stays on screen, but none is chosen.
+    window.lista.get_selection()->unselect_all();
+    window.nome.set_text("beach");
+    press_key(window.nome, GDK_Return);
+    EXPECT_EQ(folder.contents(), before);
+    EXPECT_EQ(window.nome.get_text(), "beach");
+    EXPECT_EQ(window.m_companions.get_text(), "No photo selected");
+
+    // Once a photo is chosen again, the line speaks of it, and Enter renames it.
+    press_key(window.lista, GDK_End);
+    EXPECT_EQ(shown_photo(), b);
+    EXPECT_EQ(window.m_companions.get_text(), "+ XMP");
+    window.nome.set_text("beach");
+    press_key(window.nome, GDK_Return);
+    EXPECT_EQ(folder.contents().count("beach.png"), 1u);
 }
