@@ -60,6 +60,9 @@ void Renamer::listaClick() {
     if (lista.ItemIndex() == -1) return;
     ArquivoAtual.clear();
     const std::string path = lista.get(lista.ItemIndex());
+    // Why Enter did nothing is over once a photo comes up.
+    if (m_passing_note) m_what_happened.clear();
+    m_passing_note = false;
     auto fill_fields = [&] {
         ArquivoAtual = path;
         show_name(base_name(path));
@@ -106,9 +109,15 @@ void Renamer::show_companions() {
 }
 
 void Renamer::tell(std::string what_happened, bool with_count) {
+    m_passing_note = false;
     m_what_happened = std::move(what_happened);
     m_with_count = with_count;
     show_status();
+}
+
+void Renamer::note(std::string why) {
+    tell(std::move(why));
+    m_passing_note = true;
 }
 
 void Renamer::show_status() {
@@ -147,7 +156,7 @@ void Renamer::btVaiClick() {
         // Photos listed, none of them selected: Enter says why it does nothing.
         if (lista.count() > 0) {
             m_view.beep();
-            tell(tr(kNoneSelected));
+            note(tr(kNoneSelected));
         }
         return;
     }
@@ -197,11 +206,11 @@ void Renamer::btVaiClick() {
 
 void Renamer::photo_not_on_screen_yet() {
     m_view.beep();
-    tell(tr(kNotOnScreenYet));
+    note(tr(kNotOnScreenYet));
 }
 
 void Renamer::photo_on_screen() {
-    if (m_what_happened == tr(kNotOnScreenYet)) tell("");
+    if (m_passing_note && m_what_happened == tr(kNotOnScreenYet)) tell("");
 }
 
 void Renamer::tell_stranded(const std::vector<Stranded>& stranded) {

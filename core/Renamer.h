@@ -153,6 +153,8 @@ private:
     // and how many photos are left.
     void show_status();
     void tell(std::string what_happened, bool with_count = false);
+    // Why a key did nothing: said until the next photo comes up.
+    void note(std::string why);
 
     PhotoList lista;
     std::string ArquivoAtual;
@@ -164,6 +166,7 @@ private:
     std::string m_companions_shown;  // "+ CR2, XMP" for the photo shown
     std::string m_what_happened;     // "IMG_1003.JPG → beach_1.JPG (+ CR2, XMP)"
     bool m_with_count = false;       // what happened changed how many photos are left
+    bool m_passing_note = false;     // what happened is only why a key did nothing
     Journal* m_journal = nullptr;
     NoRecord m_no_record;
     std::vector<DoneRename> m_done;

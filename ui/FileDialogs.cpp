@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileDialogs.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <glibmm/fileutils.h>
 #include <glibmm/miscutils.h>
 #include <gtkmm/filefilter.h>
@@ -45,6 +49,53 @@ void clear_entries(GtkWidget* widget, gpointer /*unused*/) {
     else if (GTK_IS_CONTAINER(widget))
         gtk_container_forall(GTK_CONTAINER(widget), clear_entries, nullptr);
 }
+
+// The location field completes an empty text, as its folder loads, to what the names there share
+// ("." in a folder of hidden files). Until the user types in the dialog or asks for the field, what
+// it completes on its own is taken away again.
+class KeepLocationEmpty {
+public:
+    explicit KeepLocationEmpty(Gtk::FileChooserDialog& dialog) {
+        m_key = dialog.signal_key_press_event().connect([this](GdkEventKey*) { return m_asked = true, false; }, false);
+        watch(GTK_WIDGET(dialog.gobj()));
+    }
+    ~KeepLocationEmpty() {
+        m_key.disconnect();
+        m_clearing.disconnect();
+        for (const auto& [object, handler] : m_handlers) g_signal_handler_disconnect(object, handler);
+    }
+    KeepLocationEmpty(const KeepLocationEmpty&) = delete;
+    KeepLocationEmpty& operator=(const KeepLocationEmpty&) = delete;
+
+private:
+    void watch(GtkWidget* widget) {
+        // The chooser's inner widget, which takes Ctrl+L and the like, has no public type.
+        if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkFileChooserDefault") == 0)
+            m_handlers.emplace_back(widget, g_signal_connect_swapped(widget, "location-popup",
+                                                                     G_CALLBACK(+[](KeepLocationEmpty* self) {
+                                                                         self->m_asked = true;
+                                                                     }),
+                                                                     this));
+        if (GTK_IS_ENTRY(widget))
+            m_handlers.emplace_back(widget, g_signal_connect_swapped(widget, "changed", G_CALLBACK(changed), this));
+        else if (GTK_IS_CONTAINER(widget))
+            gtk_container_forall(
+                GTK_CONTAINER(widget), +[](GtkWidget* child, gpointer self) { static_cast<KeepLocationEmpty*>(self)->watch(child); },
+                this);
+    }
+    static void changed(KeepLocationEmpty* self, GtkEditable* field) {
+        if (self->m_asked || self->m_clearing.connected()) return;
+        // Not while the field is in the middle of changing its text.
+        self->m_clearing = Glib::signal_idle().connect([self, field] {
+            if (!self->m_asked) gtk_editable_delete_text(field, 0, -1);
+            return false;
+        });
+    }
+
+    bool m_asked = false;
+    sigc::connection m_key, m_clearing;
+    std::vector<std::pair<gpointer, gulong>> m_handlers;
+};
 
 }  // namespace
 
@@ -126,7 +177,10 @@ void clear_location(Gtk::FileChooserDialog& dialog) { clear_entries(GTK_WIDGET(d
 std::vector<std::string> run_file_dialog(Gtk::FileChooserDialog& dialog) {
     if (dialog.get_current_folder().empty()) dialog.set_current_folder(Glib::get_home_dir());
     // A name left in the location field would be chosen over the files the user sees selected.
-    if (static_cast<Gtk::FileChooser&>(dialog).get_action() == Gtk::FILE_CHOOSER_ACTION_OPEN) clear_location(dialog);
+    const bool opening = static_cast<Gtk::FileChooser&>(dialog).get_action() == Gtk::FILE_CHOOSER_ACTION_OPEN;
+    if (opening) clear_location(dialog);
+    std::optional<KeepLocationEmpty> keep_empty;
+    if (opening) keep_empty.emplace(dialog);
     const int response = dialog.run();
     dialog.hide();
     if (response != Gtk::RESPONSE_OK) return {};

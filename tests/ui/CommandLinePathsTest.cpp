@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, CommandLineFolderBringsThePhotosOfItsSubfolders) {
     folder.write("bare/sub/notes.txt", "x");
 
     ui::open_paths(window, {folder / "DCIM", folder / "bare"});
-    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{first, second}));
     EXPECT_EQ(shown_photo(), first);
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_NE(window.boxes[0].text.find(folder / "bare (no photo found in this folder or below it)"), std::string::npos)

@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, TypingInTheListNamesThePhotoShown) {
     for (const Move& move : moves) {
         SCOPED_TRACE(gdk_keyval_name(move.key));
         key_through_display(window, move.key);
-        EXPECT_TRUE(run_until([&] { return window.renamer.lista.ItemIndex() == move.shown; }));
+        EXPECT_TRUE(run_until([&] { return window.renamer.photo_list().ItemIndex() == move.shown; }));
         EXPECT_EQ(shown_photo(), paths[static_cast<std::size_t>(move.shown)]);
         EXPECT_TRUE(window.lista.is_focus());
     }
@@ -238,21 +238,21 @@ TEST_F(MainWindowTest, TypingInTheListNamesThePhotoShown) {
         window.lista.grab_focus();
         key_through_display(window, c.move);
         look();
-        const int chosen = window.renamer.lista.ItemIndex();
-        ASSERT_EQ(window.renamer.lista.get(chosen), folder / c.renamed_from);
+        const int chosen = window.renamer.photo_list().ItemIndex();
+        ASSERT_EQ(window.renamer.photo_list().get(chosen), folder / c.renamed_from);
         for (const char typed : c.keys)
             key_through_display(window, gdk_unicode_to_keyval(static_cast<guchar>(typed)),
                                 g_ascii_isupper(typed) ? GDK_SHIFT_MASK : 0);
         EXPECT_TRUE(run_until([&] { return window.nome.get_text() == c.name; })) << window.nome.get_text();
         EXPECT_TRUE(window.nome.is_focus());
         // No search in the list took the keys: the photo chosen is still the one chosen.
-        EXPECT_EQ(window.renamer.lista.ItemIndex(), chosen);
+        EXPECT_EQ(window.renamer.photo_list().ItemIndex(), chosen);
         EXPECT_EQ(shown_photo(), folder / c.renamed_from);
 
         key_through_display(window, GDK_Return);
         EXPECT_TRUE(run_until([&] { return folder.contents().count(c.renamed_to) == 1; }));
         EXPECT_EQ(folder.contents().count(c.renamed_from), 0u);
     }
-    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{paths[2], paths[3]}));
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{paths[2], paths[3]}));
     EXPECT_TRUE(window.boxes.empty());
 }

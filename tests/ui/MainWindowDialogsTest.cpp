@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, AddImagesRefusesANameThatIsNoFileAndForgetsWhatWasTyped) 
 
     EXPECT_TRUE(open_after_refusal);
     EXPECT_NE(box_text.find(phantom), std::string::npos) << box_text;
-    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, first}));
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{a, first}));
     EXPECT_TRUE(window.boxes.empty());
 
     // Opened again, the field the name was typed into is empty; cancelled, nothing changes.
@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, AddImagesRefusesANameThatIsNoFileAndForgetsWhatWasTyped) 
     window.MenuItem13Click();
     watch.disconnect();
     EXPECT_EQ(left_in_field, "");
-    EXPECT_EQ(window.renamer.lista.entries(), (std::vector<std::string>{a, first}));
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{a, first}));
 }
 
 TEST_F(MainWindowTest, CancelledDialogsChangeNothing) {

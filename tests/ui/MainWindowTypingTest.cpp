@@ -47,11 +47,11 @@ TEST_F(MainWindowTest, EnterRenamesOnlyAPhotoOfWhichSomethingIsOnScreen) {
     EXPECT_EQ(folder.contents().count("b.png"), 1u);
     EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{b, c}));
     EXPECT_EQ(window.nome.get_text(), "second");
-    EXPECT_EQ(window.m_companions.get_text(), "Photo not on screen yet");
+    EXPECT_EQ(window.m_status.get_text(), "+ XMP  \u00b7  Photo not on screen yet");
 
     held->release(b);
     EXPECT_EQ(shown_photo(), b);
-    EXPECT_TRUE(run_until([&] { return window.m_companions.get_text() == "+ XMP"; })) << window.m_companions.get_text();
+    EXPECT_TRUE(run_until([&] { return window.m_status.get_text() == "+ XMP"; })) << window.m_status.get_text();
     // The preview c carries is enough to see what it shows.
     const Glib::RefPtr<Gdk::Pixbuf> preview = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 8, 6);
     held->give_preview(c, {ui::adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(preview->gobj()))), {40, 30}});
@@ -136,12 +136,12 @@ TEST_F(MainWindowTest, EnterWithNoEntryChosenSaysSoUnderTheList) {
     press_key(window.nome, GDK_Return);
     EXPECT_EQ(folder.contents(), before);
     EXPECT_EQ(window.nome.get_text(), "beach");
-    EXPECT_EQ(window.m_companions.get_text(), "No photo selected");
+    EXPECT_EQ(window.m_status.get_text(), "No photo selected");
 
     // Once a photo is chosen again, the line speaks of it, and Enter renames it.
     press_key(window.lista, GDK_End);
     EXPECT_EQ(shown_photo(), b);
-    EXPECT_EQ(window.m_companions.get_text(), "+ XMP");
+    EXPECT_EQ(window.m_status.get_text(), "+ XMP");
     window.nome.set_text("beach");
     press_key(window.nome, GDK_Return);
     EXPECT_EQ(folder.contents().count("beach.png"), 1u);
