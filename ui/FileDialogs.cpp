@@ -85,11 +85,14 @@ private:
     }
     static void changed(KeepLocationEmpty* self, GtkEditable* field) {
         if (self->m_asked || self->m_clearing.connected()) return;
-        // Not while the field is in the middle of changing its text.
-        self->m_clearing = Glib::signal_idle().connect([self, field] {
-            if (!self->m_asked) gtk_editable_delete_text(field, 0, -1);
-            return false;
-        });
+        // Not while the field is in the middle of changing its text, but before anything else is
+        // drawn or handled.
+        self->m_clearing = Glib::signal_idle().connect(
+            [self, field] {
+                if (!self->m_asked) gtk_editable_delete_text(field, 0, -1);
+                return false;
+            },
+            Glib::PRIORITY_HIGH);
     }
 
     bool m_asked = false;
