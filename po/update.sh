@@ -13,7 +13,7 @@ if [ -z "$template" ]; then template=$(mktemp --suffix=.pot); keep=no; fi
 xgettext --from-code=UTF-8 --keyword=tr --keyword=tr_mark --add-comments=TRANSLATORS: \
          --package-name=dax-photo-zazoruv --package-version=1.0 --msgid-bugs-address=contato@orvanto.com.br \
          --copyright-holder=Orvanto --sort-by-file -o "$template" \
-         $(git ls-files 'app/*.cpp' 'app/*.h' 'core/*.cpp' 'core/*.h' 'ui/*.cpp' 'ui/*.h' 'data/*.desktop.in')
+         $(git ls-files 'app/*.cpp' 'app/*.h' 'core/*.cpp' 'core/*.h' 'picture/*.cpp' 'picture/*.h' 'ui/*.cpp' 'ui/*.h' 'data/*.desktop.in')
 
 # Only when asked: the test checks the .po files against a fresh template and changes nothing.
 if [ "${UPDATE_PO:-yes}" = yes ]; then

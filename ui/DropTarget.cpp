@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "ui/PhotoDecoder.h"
+#include "picture/PhotoDecoder.h"
 
 namespace ui {
 
@@ -58,7 +58,7 @@ std::vector<std::string> images_in_folder(const std::string& folder) {
 bool is_image_name(const std::string& file_name) {
     if (file_name.empty() || file_name.front() == '.') return false;
     try {
-        reader_for(file_name);
+        picture::reader_for(file_name);
         return true;
     } catch (const std::runtime_error&) {
         return false;

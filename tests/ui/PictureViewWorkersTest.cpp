@@ -8,7 +8,7 @@
 #include "tests/kit/MainLoop.h"
 #include "PictureViewTest.h"
 #include "tests/kit/TempFolder.h"
-#include "ui/PictureReader.h"
+#include "picture/PictureReader.h"
 
 using namespace picture_test;
 
@@ -34,7 +34,7 @@ TEST(PictureViewWorkers, APictureThatComesLateForAnotherPhotoIsNeverShown) {
         const std::string green = save(solid(400, 300, kGreen), folder / "green.png", "png");
         auto held = std::make_shared<HeldDecoder>();
         ViewWindow window;
-        window.view.use_decoders(HeldDecoder::decoders(held));
+        window.probe.use_decoders(HeldDecoder::decoders(held));
         const guint32 background = background_of(window);
         held->release(red);
         window.load_and_wait(red);
@@ -42,8 +42,8 @@ TEST(PictureViewWorkers, APictureThatComesLateForAnotherPhotoIsNeverShown) {
         // While blue is being read, the screen shows nothing of red: the fields already name blue.
         window.view.load(blue);
         ASSERT_TRUE(held->wait_until_held(blue));
-        EXPECT_EQ(window.view.shown_path(), "");
-        EXPECT_EQ(window.view.waiting_path(), blue);
+        EXPECT_EQ(window.probe.shown_path(), "");
+        EXPECT_EQ(window.probe.waiting_path(), blue);
         EXPECT_TRUE(window.view.showing_nothing_of_waited_photo());
         window.repaint();
         EXPECT_EQ(window.pixel(10, 10), background);
@@ -52,11 +52,11 @@ TEST(PictureViewWorkers, APictureThatComesLateForAnotherPhotoIsNeverShown) {
         window.view.load(green);
         window.view.prefetch(c.still_read_ahead ? std::vector<std::string>{blue} : std::vector<std::string>{});
         held->release(green);
-        ASSERT_TRUE(kit::run_until([&] { return window.view.shown_path() == green; }));
+        ASSERT_TRUE(kit::run_until([&] { return window.probe.shown_path() == green; }));
         held->release(blue);
-        window.view.wait_until_read();
-        EXPECT_EQ(window.view.shown_path(), green);
-        EXPECT_EQ(window.view.waiting_path(), "");
+        window.probe.wait_until_read();
+        EXPECT_EQ(window.probe.shown_path(), green);
+        EXPECT_EQ(window.probe.waiting_path(), "");
         window.repaint();
         EXPECT_TRUE(near(window.pixel(10, 10), kGreen));
     }
@@ -67,21 +67,21 @@ TEST(PictureViewWorkers, TheFilesPreviewStandsInUntilItsPictureIsRead) {
     const std::string blue = save(solid(400, 300, kBlue), folder / "blue.png", "png");
     auto held = std::make_shared<HeldDecoder>();
     const Glib::RefPtr<Gdk::Pixbuf> preview = solid(40, 30, kYellow);
-    held->give_preview(blue, {ui::adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(preview->gobj()))), {400, 300}});
+    held->give_preview(blue, {picture::adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(preview->gobj()))), {400, 300}});
     ViewWindow window;
-    window.view.use_decoders(HeldDecoder::decoders(held));
+    window.probe.use_decoders(HeldDecoder::decoders(held));
 
     window.view.load(blue);
-    ASSERT_TRUE(kit::run_until([&] { return window.view.showing_preview(); }));
-    EXPECT_EQ(window.view.shown_path(), blue);
+    ASSERT_TRUE(kit::run_until([&] { return window.probe.showing_preview(); }));
+    EXPECT_EQ(window.probe.shown_path(), blue);
     EXPECT_FALSE(window.view.showing_nothing_of_waited_photo());
     window.repaint();
     EXPECT_TRUE(near(window.pixel(10, 10), kYellow));
     EXPECT_TRUE(near(window.pixel(648, 485), kYellow));  // scaled to where the whole photo goes
 
     held->release(blue);
-    window.view.wait_until_read();
-    EXPECT_FALSE(window.view.showing_preview());
+    window.probe.wait_until_read();
+    EXPECT_FALSE(window.probe.showing_preview());
     window.repaint();
     EXPECT_TRUE(near(window.pixel(10, 10), kBlue));
 }
@@ -91,26 +91,26 @@ TEST(PictureViewWorkers, AGrownViewScalesUpWhatItHasUntilTheLargerPictureIsRead)
     const std::string photo = save(halves(1600, 1200, kRed, kBlue), folder / "photo.jpg", "jpeg");
     auto held = std::make_shared<HeldDecoder>();
     ViewWindow window;
-    window.view.use_decoders(HeldDecoder::decoders(held));
+    window.probe.use_decoders(HeldDecoder::decoders(held));
     held->release(photo);
     window.load_and_wait(photo);
-    EXPECT_EQ(text(window.view.decoded_size()), "649x486");
+    EXPECT_EQ(text(window.probe.decoded_size()), "649x486");
 
     held->hold_again(photo);
     window.resize_to(1000, 800);
     ASSERT_TRUE(held->wait_until_held(photo));
     window.repaint();
-    EXPECT_EQ(window.view.shown_path(), photo);
-    EXPECT_EQ(text(window.view.decoded_size()), "649x486");
+    EXPECT_EQ(window.probe.shown_path(), photo);
+    EXPECT_EQ(text(window.probe.decoded_size()), "649x486");
     EXPECT_TRUE(near(window.pixel(999, 749), kBlue));
 
     held->release(photo);
-    window.view.wait_until_read();
-    EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
+    window.probe.wait_until_read();
+    EXPECT_EQ(text(window.probe.decoded_size()), "1000x750");
 }
 
 TEST(PictureViewWorkers, LargeReadingsTakeTurnsAndAReadingCancelledWhileWaitingGivesUp) {
-    ui::Turns turns;
+    picture::Turns turns;
     std::unique_lock first = turns.wait(nullptr);
     ASSERT_TRUE(first);
     // While the first holds the turn, a second waits until it is cancelled, and then goes without.
