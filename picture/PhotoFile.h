@@ -27,15 +27,16 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-// The largest file a reader that holds the whole file in memory is given (see whole_file_limit).
-inline constexpr std::int64_t kLargestWholeFile = std::int64_t{1} << 30;
+// The largest file a reader that holds the whole file in memory is given: 1 GB. The largest photos
+// of those kinds that cameras, phones and scanners make are well below it (a 100-megapixel scan as
+// 16-bit TIFF is 600 MB, HEIC and WebP photos a few megabytes), while a gigabyte held besides the
+// picture decoded from it is about what a desktop can spare. A larger file is refused before its
+// reading can take the machine's memory.
+inline constexpr std::int64_t kLargestWholeFile = std::int64_t{1000} * 1000 * 1000;
 
 // How large a file the named reader may be given: 0, any size, for the readers that take a file a
 // little at a time (JPEG, PNG, BMP, PNM, LibRaw's); kLargestWholeFile for the rest, which gather the
-// whole file in memory before they decode it (TIFF, HEIF, AVIF, WebP, GIF, …). The largest photos of
-// those kinds that cameras, phones and scanners make are far below it (a 100-megapixel scan as 16-bit
-// TIFF is 600 MB), while a reader holding a gigabyte besides the picture it decodes is about what a
-// desktop can spare; a larger file is refused before its reading can take the machine's memory.
+// whole file in memory before they decode it, or may (TIFF, HEIF, AVIF, WebP and the others).
 std::int64_t whole_file_limit(const std::string& reader);
 
 class PhotoFile {

@@ -12,10 +12,10 @@
 #include <stdexcept>
 
 #include "core/Translate.h"
+#include "picture/PhotoDecoder.h"
 #include "ui/DisplayText.h"
 #include "ui/DropTarget.h"
 #include "ui/OnScreen.h"
-#include "picture/PhotoDecoder.h"
 #include "ui/UnitPrinc.h"
 
 namespace ui {

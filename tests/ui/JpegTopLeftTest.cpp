@@ -76,7 +76,8 @@ TEST(JpegTopLeft, KeepsTheUprightTopLeftPartOfEveryOrientationAndKindOfJpeg) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<picture::DecodedPicture> part = picture::read_jpeg_top_left(picture::PhotoFile(c.path), kNaturalSize, nullptr, 0);
+        const std::optional<picture::DecodedPicture> part =
+            picture::read_jpeg_top_left(picture::PhotoFile(c.path), kNaturalSize, nullptr, 0);
         ASSERT_TRUE(part);
         const picture::Size natural = c.orientation >= 5 ? picture::Size{203, 301} : picture::Size{301, 203};
         EXPECT_EQ(part->natural, natural);

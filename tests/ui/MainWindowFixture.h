@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/PosixFileSystem.h"
 #include "tests/kit/MainLoop.h"
 #include "tests/kit/PictureViewProbe.h"
 #include "tests/kit/TempFolder.h"
-#include "core/PosixFileSystem.h"
 #include "ui/FailureReport.h"
 #include "ui/UnitPrinc.h"
 

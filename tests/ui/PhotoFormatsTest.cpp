@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "PictureViewTest.h"
+#include "picture/PhotoDecoder.h"
 #include "tests/kit/DngWithJpegPreview.h"
 #include "tests/kit/TempFolder.h"
-#include "picture/PhotoDecoder.h"
 
 using namespace picture_test;
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "PictureViewTest.h"
-#include "tests/kit/TempFolder.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
+#include "tests/kit/TempFolder.h"
 
 using namespace picture_test;
 

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures are read by worker threads: what the view shows while a photo is being read, and that a
 // picture coming late for a photo no longer wanted never reaches the screen.
+#include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
 
 #include "HeldDecoder.h"
-#include "tests/kit/MainLoop.h"
 #include "PictureViewTest.h"
-#include "tests/kit/TempFolder.h"
 #include "picture/PictureReader.h"
+#include "tests/kit/MainLoop.h"
+#include "tests/kit/TempFolder.h"
 
 using namespace picture_test;
 
@@ -18,6 +21,58 @@ constexpr guint32 kYellow = 0xffff00ff;
 
 // The background where no picture is drawn: below the instruction picture, which is 649 × 486 here.
 guint32 background_of(ViewWindow& window) { return window.pixel(648, 487); }
+
+// A reading stuck in the system, as on a network share that went away: cancelling it changes nothing,
+// it returns only when let go (or after a minute, so that a view that waits for it fails the test
+// instead of hanging it).
+class StuckReading {
+public:
+    static picture::Decoders decoders(const std::shared_ptr<StuckReading>& stuck) {
+        return {[stuck](const std::string&, const std::string&, const picture::Fit&, GCancellable*, std::int64_t) {
+                    stuck->stick();
+                    return picture::DecodedPicture{};
+                },
+                [](const std::string&, const std::string&) { return picture::DecodedPicture{}; }};
+    }
+
+    // Waits until a reading is stuck; false if none is within a minute. What the main loop has pending
+    // is handled first: the view sends its workers their orders when it is idle.
+    bool wait_until_stuck() {
+        while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return m_stuck; });
+    }
+    bool stuck() {
+        std::lock_guard lock(m_mutex);
+        return m_stuck;
+    }
+    void let_go() {
+        std::lock_guard lock(m_mutex);
+        m_let_go = true;
+        m_changed.notify_all();
+    }
+    bool wait_until_returned() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return m_returned; });
+    }
+
+private:
+    void stick() {
+        std::unique_lock lock(m_mutex);
+        m_stuck = true;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return m_let_go; });
+        m_stuck = false;
+        m_returned = true;
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stuck = false;
+    bool m_let_go = false;
+    bool m_returned = false;
+};
 
 }  // namespace
 
@@ -67,7 +122,8 @@ TEST(PictureViewWorkers, TheFilesPreviewStandsInUntilItsPictureIsRead) {
     const std::string blue = save(solid(400, 300, kBlue), folder / "blue.png", "png");
     auto held = std::make_shared<HeldDecoder>();
     const Glib::RefPtr<Gdk::Pixbuf> preview = solid(40, 30, kYellow);
-    held->give_preview(blue, {picture::adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(preview->gobj()))), {400, 300}});
+    held->give_preview(blue,
+                       {picture::adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(preview->gobj()))), {400, 300}});
     ViewWindow window;
     window.probe.use_decoders(HeldDecoder::decoders(held));
 
@@ -123,4 +179,21 @@ TEST(PictureViewWorkers, LargeReadingsTakeTurnsAndAReadingCancelledWhileWaitingG
     auto third = std::async(std::launch::async, [&] { return turns.wait(nullptr).owns_lock(); });
     first.unlock();
     EXPECT_TRUE(third.get());
+}
+
+TEST(PictureViewWorkers, TheViewGoesWithoutWaitingForAReadingStuckInTheSystem) {
+    TempFolder folder;
+    const std::string photo = save(solid(400, 300, kRed), folder / "photo.png", "png");
+    auto stuck = std::make_shared<StuckReading>();
+    auto window = std::make_unique<ViewWindow>();
+    window->probe.use_decoders(StuckReading::decoders(stuck));
+    window->view.load(photo);
+    ASSERT_TRUE(stuck->wait_until_stuck());
+
+    // As when the program quits: the view goes while its worker is still stuck in the reading.
+    window.reset();
+    EXPECT_TRUE(stuck->stuck());
+    // Let go, the worker ends by itself, telling no one.
+    stuck->let_go();
+    EXPECT_TRUE(stuck->wait_until_returned());
 }
