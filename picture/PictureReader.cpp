@@ -172,7 +172,9 @@ void PictureReader::want(std::vector<Job> jobs, const Fit& fit) {
         if (jobs == m_work->wanted_jobs && fit == m_work->fit) return;
         if (m_threads.empty() && jobs.empty()) return;
         for (const Work::Busy& busy : m_work->busy) {
-            const bool still_wanted = busy.fit == fit && std::find(jobs.begin(), jobs.end(), busy.job) != jobs.end();
+            const bool still_wanted = busy.fit == fit && std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
+                                          return j.path == busy.job.path && j.reader == busy.job.reader;
+                                      });
             if (!still_wanted) g_cancellable_cancel(busy.cancel);
         }
         m_work->wanted_jobs = std::move(jobs);
