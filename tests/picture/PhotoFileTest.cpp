@@ -1,52 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Names in the list that lead to no photo file: a named pipe, a device, a folder, a socket, a file
 // larger than its reader can hold. Each is refused at once, before anything is read from it, in a
-// sentence that says what it is; the window carries on, and the photos after it come.
-#include <fcntl.h>
+// sentence that says what it is.
 #include <glibmm/error.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 
-#include "MainWindowFixture.h"
 #include "picture/PhotoDecoder.h"
 #include "picture/PhotoFile.h"
+#include "tests/kit/OddFiles.h"
 #include "tests/kit/TempFolder.h"
+#include "tests/shim/FaultShim.h"
 
 namespace {
-
-// A socket bound to a name in the file system while the object lives.
-class BoundSocket {
-public:
-    explicit BoundSocket(const std::string& path) : m_socket(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        EXPECT_EQ(::bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
-    }
-    ~BoundSocket() { ::close(m_socket); }
-    BoundSocket(const BoundSocket&) = delete;
-    BoundSocket& operator=(const BoundSocket&) = delete;
-
-private:
-    int m_socket;
-};
-
-// A file of that size holding nothing, which takes no room on the disk.
-std::string sparse_file(const TempFolder& folder, const std::string& name, off_t size) {
-    const std::string path = folder / name;
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    EXPECT_EQ(::ftruncate(file, size), 0) << std::strerror(errno);
-    ::close(file);
-    return path;
-}
 
 // What opening the file as the reader would says; empty when it opens.
 std::string refusal(const std::string& path, const std::string& reader) {
@@ -68,7 +44,7 @@ TEST(PhotoFile, OpensOnlyARegularFileAndSaysWhatElseANameLeadsTo) {
     ASSERT_EQ(::mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("/dev/zero", (folder / "zero.tif").c_str()), 0);
     ASSERT_EQ(::mkdir((folder / "folder.jpg").c_str(), 0700), 0);
-    const BoundSocket socket(folder / "socket.png");
+    const kit::BoundSocket socket(folder / "socket.png");
     ASSERT_EQ(::symlink((folder / "pipe.jpg").c_str(), (folder / "link to a pipe.jpg").c_str()), 0);
     struct Case {
         const char* name;
@@ -108,10 +84,26 @@ TEST(PhotoFile, OpensOnlyARegularFileAndSaysWhatElseANameLeadsTo) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(by_name), {}), "not read here");
 }
 
+TEST(PhotoFile, ANameGivenToANamedPipeJustBeforeTheOpeningIsRefusedWithoutWaitingForAWriter) {
+    const fault::Scope shim;
+    TempFolder folder;
+    const std::string photo = folder.write("photo.jpg", "a photo");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    // The photo has been looked at when its name is given to a named pipe that nothing writes to.
+    fault::before(
+        "open", [&] { ::rename((folder / "pipe").c_str(), photo.c_str()); }, "photo.jpg");
+    // On a thread of its own: an opening that waits for a writer would never return.
+    auto said = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> refused = said->get_future();
+    std::thread([said, photo] { said->set_value(refusal(photo, "jpeg")); }).detach();
+    ASSERT_EQ(refused.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    EXPECT_EQ(refused.get(), quoted(photo) + " is not a photo file but a named pipe");
+}
+
 TEST(PhotoFile, AReaderThatHoldsTheWholeFileIsNeverGivenMoreThanItCanHold) {
     TempFolder folder;
-    const std::string largest = sparse_file(folder, "largest.tif", picture::kLargestWholeFile);
-    const std::string larger = sparse_file(folder, "larger.tif", 2 * picture::kLargestWholeFile);
+    const std::string largest = kit::sparse_file(folder / "largest.tif", picture::kLargestWholeFile);
+    const std::string larger = kit::sparse_file(folder / "larger.tif", 2 * picture::kLargestWholeFile);
     ASSERT_EQ(::link(larger.c_str(), (folder / "larger.jpg").c_str()), 0);
     EXPECT_EQ(refusal(largest, "tiff"), "");
     const std::string too_large = quoted(larger) +
@@ -127,50 +119,4 @@ TEST(PhotoFile, AReaderThatHoldsTheWholeFileIsNeverGivenMoreThanItCanHold) {
     }
     // A JPEG is read a little at a time, however large: its reader says what is wrong with it.
     EXPECT_EQ(refusal(folder / "larger.jpg", "jpeg"), "");
-}
-
-TEST_F(MainWindowTest, NamesLeadingToNoPhotoFileSayWhatTheyAreAndThePhotosAfterThemCome) {
-    const std::string first = photo("first.png", 0xff0000ff);
-    ASSERT_EQ(::mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
-    ASSERT_EQ(::symlink("/dev/zero", (folder / "zero.tif").c_str()), 0);
-    ASSERT_EQ(::mkdir((folder / "folder.jpg").c_str(), 0700), 0);
-    const BoundSocket socket(folder / "socket.png");
-    sparse_file(folder, "huge.tif", 2 * picture::kLargestWholeFile);
-    const std::string last = photo("last.png", 0x0000ffff);
-    struct Case {
-        const char* name;
-        const char* says;  // after the quoted path
-    };
-    const Case cases[] = {
-        {"pipe.jpg", " is not a photo file but a named pipe"},
-        {"zero.tif", " is not a photo file but a device"},
-        {"folder.jpg", " is not a photo file but a folder"},
-        {"socket.png", " is not a photo file but a socket"},
-        {"huge.tif",
-         " is too large to be shown (2.0\u00a0GB): a picture of its kind is read whole into memory, and "
-         "may be at most 1.0\u00a0GB"},
-    };
-    // A list file can name anything; the names after the photo on screen are read ahead beside it.
-    std::vector<std::string> paths = {first};
-    for (const Case& c : cases) paths.push_back(folder / c.name);
-    paths.push_back(last);
-    window.renamer.add_images(paths);
-    EXPECT_EQ(shown_photo(), first);
-
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        window.boxes.clear();
-        window.btNext.clicked();
-        look();
-        ASSERT_EQ(window.boxes.size(), 1u);
-        EXPECT_EQ(window.boxes[0].caption, "Ops...");
-        EXPECT_EQ(window.boxes[0].text, quoted(folder / c.name) + c.says);
-        EXPECT_EQ(window.nome.get_text() + window.extensao.get_text(), c.name);
-        EXPECT_EQ(shown_photo(), first);
-    }
-    window.boxes.clear();
-    window.btNext.clicked();
-    EXPECT_EQ(shown_photo(), last);
-    EXPECT_TRUE(window.boxes.empty());
-    expect_list_mirrors_core();
 }
