@@ -10,7 +10,7 @@
 
 #include "core/Renamer.h"
 #include "core/Translate.h"
-#include "ui/ProgramFolder.h"
+#include "picture/ProgramFolder.h"
 
 #if !defined(DAX_VERSION) || !defined(DAX_LOCALEDIR_FROM_BINDIR)
 #error "The version and the translations' folder are build settings: see app/CMakeLists.txt."
@@ -25,7 +25,7 @@ constexpr const char* kProgram = "dax-photo-zazoruv";
 }  // namespace
 
 void use_installed_translations() {
-    const std::string folder = ui::program_folder();
+    const std::string folder = picture::program_folder();
     // Installed, the translations lie under share/ beside bin/; in the build folder, next to the program.
     std::string translations = Glib::build_filename(folder, DAX_LOCALEDIR_FROM_BINDIR);
     if (!Glib::file_test(translations, Glib::FILE_TEST_IS_DIR)) translations = Glib::build_filename(folder, "locale");

@@ -7,12 +7,12 @@
 #include <cstdio>
 
 #include "BenchSupport.h"
-#include "ui/PhotoDecoder.h"
+#include "picture/PhotoDecoder.h"
 
 namespace {
 
 constexpr int kRounds = 7;
-const ui::Fit kFit{{649, 488}, true, true};
+const picture::Fit kFit{{649, 488}, true, true};
 
 template <typename Decode>
 bench::Figures time_it(Decode decode) {
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
             g_object_unref(gdk_pixbuf_new_from_file_at_scale(bench::floor_file(path, kind).c_str(), kFit.view.width,
                                                              kFit.view.height, TRUE, nullptr));
         });
-        const std::string reader = ui::reader_for(path);
-        const bench::Figures view = time_it([&] { ui::decode_picture(path, reader, kFit); });
+        const std::string reader = picture::reader_for(path);
+        const bench::Figures view = time_it([&] { picture::decode_picture(path, reader, kFit); });
         const bench::Figures whole =
             time_it([&] { g_object_unref(gdk_pixbuf_new_from_file(bench::floor_file(path, kind).c_str(), nullptr)); });
         const double ratio = view.median / floor.median;

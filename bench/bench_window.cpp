@@ -20,8 +20,9 @@
 
 #include "BenchSupport.h"
 #include "core/PosixFileSystem.h"
+#include "picture/PictureReader.h"
+#include "tests/kit/PictureViewProbe.h"
 #include "ui/FontSystem.h"
-#include "ui/PictureReader.h"
 #include "ui/UnitPrinc.h"
 #include "ui/UnitSobre.h"
 #include "tests/kit/RenamerProbe.h"
@@ -34,12 +35,14 @@ public:
     using TfrmDaxRenomeia::TfrmDaxRenomeia;
     // Stepping past the last photo says "Done:)"; a box would wait for a click nobody gives.
     void message_box(const std::string&, const std::string&, int) override {}
+
+    kit::PictureViewProbe probe{img};
 };
 
 // Shows the window and returns once its picture view has painted.
 void show_and_wait(BenchWindow& window) {
     int paints = 0;
-    sigc::connection counting = window.img.signal_painted().connect([&] { ++paints; });
+    sigc::connection counting = window.probe.signal_painted().connect([&] { ++paints; });
     window.show();
     bench::run_until([&] { return paints > 0; });
     counting.disconnect();
@@ -48,8 +51,8 @@ void show_and_wait(BenchWindow& window) {
 // Lists the photos and returns once the first is painted, with the name field focused; from then on
 // painted_path names the photo of each paint at full quality, empty while a preview stands in.
 void list_and_wait_for_first(BenchWindow& window, const std::vector<std::string>& paths, std::string& painted_path) {
-    window.img.signal_painted().connect(
-        [&] { painted_path = window.img.showing_preview() ? std::string() : window.img.shown_path(); });
+    window.probe.signal_painted().connect(
+        [&] { painted_path = window.probe.showing_preview() ? std::string() : window.probe.shown_path(); });
     window.renamer.add_images(paths);
     bench::run_until([&] { return painted_path == paths[0]; });
     window.nome.grab_focus();
@@ -64,12 +67,12 @@ struct EnterFigures {
 // seconds on a busy machine, longer than any fixed wait.
 class ReadLog {
 public:
-    ui::Decoders decoders() {
-        ui::Decoders decoders = ui::standard_decoders();
+    picture::Decoders decoders() {
+        picture::Decoders decoders = picture::standard_decoders();
         decoders.picture = [this, read = decoders.picture](const std::string& path, const std::string& reader,
-                                                           const ui::Fit& fit, GCancellable* cancellable,
+                                                           const picture::Fit& fit, GCancellable* cancellable,
                                                            std::int64_t max_pixels) {
-            ui::DecodedPicture picture = read(path, reader, fit, cancellable, max_pixels);
+            picture::DecodedPicture picture = read(path, reader, fit, cancellable, max_pixels);
             if (picture.pixels) {
                 const std::lock_guard lock(m_mutex);
                 m_read.insert(path);
@@ -110,8 +113,8 @@ EnterFigures press_enter_through(const std::map<bench::PhotoKind, std::string>& 
     core::PosixFileSystem file_system;
     BenchWindow window(file_system);
     ReadLog read_log;
-    window.img.use_decoders(read_log.decoders());
-    window.img.set_prefetch_enabled(prefetch);
+    window.probe.use_decoders(read_log.decoders());
+    window.probe.set_prefetch_enabled(prefetch);
     show_and_wait(window);
     std::string painted_path;
     list_and_wait_for_first(window, paths, painted_path);
@@ -196,7 +199,7 @@ int browse(const std::string& folder, const std::string& prefix, const std::stri
     window.renamer.add_images(paths);
     for (int i = 0; i < count; ++i) {
         if (i > 0) window.btNextClick();
-        bench::run_until([&] { return window.img.waiting_path().empty(); }, 120000);
+        bench::run_until([&] { return window.probe.waiting_path().empty(); }, 120000);
         bench::dwell(dwell_ms);
     }
     std::printf("%.1f %.1f\n", before, bench::peak_rss_mib());
@@ -335,19 +338,19 @@ void report_typing(const std::map<bench::PhotoKind, std::string>& sources, const
         }
         core::PosixFileSystem file_system;
         BenchWindow window(file_system);
-        window.img.set_prefetch_enabled(false);
+        window.probe.set_prefetch_enabled(false);
         show_and_wait(window);
         window.renamer.add_images(paths);
         std::vector<double> samples;
         for (int round = 0; round < rounds; ++round) {
-            bench::run_until([&] { return window.img.waiting_path().empty(); }, 120000);
+            bench::run_until([&] { return window.probe.waiting_path().empty(); }, 120000);
             if (c.before) c.before(window);
-            bench::run_until([&] { return window.img.waiting_path().empty(); }, 120000);
+            bench::run_until([&] { return window.probe.waiting_path().empty(); }, 120000);
             bench::settle();
             if (c.step) c.step(window);
             samples.push_back(time_typed_letter(window));
         }
-        bench::run_until([&] { return window.img.waiting_path().empty(); }, 120000);
+        bench::run_until([&] { return window.probe.waiting_path().empty(); }, 120000);
         const bench::Figures f = bench::figures(samples);
         std::printf("%-36s %8.1f %8.1f %22s\n", c.what, f.median, f.p95,
                     bench::verdict(f.median <= 16 && f.p95 <= 33).c_str());
@@ -398,8 +401,9 @@ int first_paint() {
     TfrmDaxRenomeia window(file_system);
     TFormSobre about;
     window.use_about_window(about);
-    window.img.signal_painted().connect([&] {
-        if (!window.img.has_picture()) return;
+    kit::PictureViewProbe probe(window.img);
+    probe.signal_painted().connect([&] {
+        if (!probe.has_picture()) return;
         std::printf("%.3f\n", bench::now_ms());
         std::fflush(stdout);
         std::_Exit(0);

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/JpegTopLeft.h"
+#include "picture/JpegTopLeft.h"
 
 namespace {
 
@@ -29,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int orientation = 1 + data[size - 1] % 8;
     std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!file) return 0;
-    const ui::Fit fit{{37, 23}, false, false};
-    const std::optional<ui::DecodedPicture> part = ui::read_jpeg_top_left(file, orientation, fit, nullptr, 0);
+    const picture::Fit fit{{37, 23}, false, false};
+    const std::optional<picture::DecodedPicture> part = picture::read_jpeg_top_left(file, orientation, fit, nullptr, 0);
     std::rewind(file);
     // What a progressive file holds while it is read is told from its header alone.
-    require(ui::progressive_jpeg_coefficient_bytes(file) >= 0);
+    require(picture::progressive_jpeg_coefficient_bytes(file) >= 0);
     std::fclose(file);
     if (part) {
         require(part->pixels != nullptr && part->top_left_only);
-        require(ui::size_of(part->pixels) == fit.visible(part->natural));
+        require(picture::size_of(part->pixels) == fit.visible(part->natural));
     }
     return 0;
 }

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ui/PhotoMetadata.h"
-#include "ui/RawPhoto.h"
+#include "picture/PhotoMetadata.h"
+#include "picture/RawPhoto.h"
 
 namespace {
 
@@ -21,24 +21,24 @@ constexpr std::int64_t kLargestDeveloped = 1 << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const ui::PhotoMetadata metadata = ui::read_metadata(data, size, {1, 1 << 30});
+    const picture::PhotoMetadata metadata = picture::read_metadata(data, size, {1, 1 << 30});
     require(metadata.orientation >= 1 && metadata.orientation <= 8);
     require(metadata.stored.width >= 0 && metadata.stored.height >= 0);
     require(metadata.preview.empty() || !metadata.preview_type.empty());
 
     try {
-        const std::unique_ptr<ui::RawPhoto> raw = ui::open_raw_photo(data, size);
+        const std::unique_ptr<picture::RawPhoto> raw = picture::open_raw_photo(data, size);
         require(raw->orientation() >= 1 && raw->orientation() <= 8);
-        const ui::RawPhoto::Preview preview = raw->preview();
-        if (preview.kind == ui::RawPhoto::Preview::Kind::rgb)
+        const picture::RawPhoto::Preview preview = raw->preview();
+        if (preview.kind == picture::RawPhoto::Preview::Kind::rgb)
             require(preview.bytes.size() == std::size_t(preview.size.width) * preview.size.height * 3);
-        const ui::Size half = raw->half_size();
+        const picture::Size half = raw->half_size();
         if (half.width > 0 && half.height > 0 && std::int64_t{half.width} * half.height <= kLargestDeveloped) {
             const std::vector<unsigned char> rgb = raw->develop_half_size([] { return false; });
-            const ui::Size developed = raw->half_size();
+            const picture::Size developed = raw->half_size();
             require(rgb.size() == std::size_t(developed.width) * developed.height * 3);
         }
-    } catch (const ui::RawError&) {
+    } catch (const picture::RawError&) {
         // Not a RAW file LibRaw takes, or one without a picture: the decoder reports it.
     }
     return 0;

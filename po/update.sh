@@ -13,7 +13,7 @@ if [ -z "$template" ]; then template=$(mktemp --suffix=.pot); keep=no; fi
 xgettext --from-code=UTF-8 --keyword=tr --keyword=tr_mark --keyword=tr_n:1,2 --add-comments=TRANSLATORS: \
          --package-name=dax-photo-zazoruv --package-version=1.0 --msgid-bugs-address=contato@orvanto.com.br \
          --copyright-holder=Orvanto --sort-by-file -o "$template" \
-         $(git ls-files 'app/*.cpp' 'app/*.h' 'core/*.cpp' 'core/*.h' 'ui/*.cpp' 'ui/*.h' 'data/*.desktop.in')
+         $(git ls-files 'app/*.cpp' 'app/*.h' 'core/*.cpp' 'core/*.h' 'picture/*.cpp' 'picture/*.h' 'ui/*.cpp' 'ui/*.h' 'data/*.desktop.in')
 # The picture's texts, as resources/instructions.its picks them; the build draws the picture with
 # their translations (resources/translated_picture.cpp).
 xgettext --from-code=UTF-8 --its=resources/instructions.its --join-existing -o "$template" resources/instructions.svg

@@ -3,9 +3,9 @@
 
 #include <sstream>
 
-#include "ui/Placement.h"
+#include "picture/Placement.h"
 
-using ui::Size;
+using picture::Size;
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST(Placement, FitsTruncatesAndKeepsNaturalSizeByOption) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(text(ui::place_picture(c.picture, c.view, c.proportional, c.stretch)), text(c.expected));
+        EXPECT_EQ(text(picture::place_picture(c.picture, c.view, c.proportional, c.stretch)), text(c.expected));
     }
 }
 
@@ -69,7 +69,7 @@ TEST(Placement, DecodesNoMoreThanDrawnUnlessEnlarging) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(text(ui::decode_size(c.natural, c.placed)), text(c.expected));
+        EXPECT_EQ(text(picture::decode_size(c.natural, c.placed)), text(c.expected));
     }
 }
 
@@ -89,6 +89,6 @@ TEST(Placement, DecodedPixelsCoverTheViewUntilItGrowsPastThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ui::decoded_covers(c.decoded, c.natural, c.placed), c.covers);
+        EXPECT_EQ(picture::decoded_covers(c.decoded, c.natural, c.placed), c.covers);
     }
 }

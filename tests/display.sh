@@ -4,8 +4,8 @@
 # process id, and stop_display ends it. The server's messages go to xvfb_log when it is set.
 #
 # Each caller keeps to its own range of display numbers (the window tests from 200, the package
-# test from 250, the end-to-end scripts from 310, 330, 350 and 370, the benchmarks from 400), so a
-# server still shutting down never removes the socket of a new one that took the number it had
+# test from 250, the end-to-end scripts from 290, 310, 330, 350 and 370, the benchmarks from 400),
+# so a server still shutting down never removes the socket of a new one that took the number it had
 # just freed. A number is ours only when its lock file names our server: two tests that found the
 # same number free at the same moment would otherwise both take the one server that won it.
 xvfb=

@@ -12,10 +12,10 @@
 #include <stdexcept>
 
 #include "core/Translate.h"
+#include "picture/PhotoDecoder.h"
 #include "ui/DisplayText.h"
 #include "ui/DropTarget.h"
 #include "ui/OnScreen.h"
-#include "ui/PhotoDecoder.h"
 #include "ui/UnitPrinc.h"
 
 namespace ui {
@@ -30,7 +30,7 @@ std::string absolute(const std::string& path) {
 // Whether the picture view has a reader for the file.
 bool is_shown(const std::string& path) {
     try {
-        return Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR) && !reader_for(path).empty();
+        return Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR) && !picture::reader_for(path).empty();
     } catch (const std::runtime_error&) {
         return false;
     }

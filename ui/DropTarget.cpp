@@ -15,7 +15,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "ui/PhotoDecoder.h"
+#include "picture/PhotoDecoder.h"
 
 namespace ui {
 
@@ -84,7 +84,7 @@ void add_images_below(const std::string& folder, std::vector<std::string>& photo
 bool is_image_name(const std::string& file_name) {
     if (file_name.empty() || file_name.front() == '.') return false;
     try {
-        reader_for(file_name);
+        picture::reader_for(file_name);
         return true;
     } catch (const std::runtime_error&) {
         return false;

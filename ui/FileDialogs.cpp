@@ -13,7 +13,7 @@
 #include "MessageBox.h"
 #include "core/Paths.h"
 #include "core/Translate.h"
-#include "ui/PhotoDecoder.h"
+#include "picture/PhotoDecoder.h"
 
 namespace ui {
 
@@ -193,7 +193,7 @@ std::vector<std::string> run_file_dialog(Gtk::FileChooserDialog& dialog) {
 
 std::string image_filter_text() {
     std::string text = core::tr("All photos") + "|";
-    for (const std::string& extension : shown_extensions()) {
+    for (const std::string& extension : picture::shown_extensions()) {
         // The chooser's patterns tell letter case apart; a class of both cases for each letter does not.
         text += '*';
         for (const char c : extension) {

@@ -4,27 +4,21 @@
 #include <gdk/gdk.h>
 
 #include <algorithm>
-#include <chrono>
 #include <stdexcept>
 
 #include "DisplayText.h"
-#include "Resources.h"
 #include "XrgbPixmap.h"
 #include "core/Translate.h"
 
 namespace ui {
 
+using picture::DecodedPicture;
+using picture::Fit;
+using picture::PixbufPtr;
+using picture::Size;
+
 namespace {
 
-// The instruction picture, and a copy of it at the view's size when the window opens, built in as
-// raw pixels: as 8-bit RGB rows for the view, and as 32-bit xRGB for the display server.
-const char* const kInstructions = "instructions.png";
-const char* const kInstructionsCopyRgb = "instructions-649.rgb";
-const char* const kInstructionsCopyXrgb = "instructions-649.xrgb";
-constexpr Size kInstructionsSize{1680, 1260};
-constexpr Size kInstructionsCopySize{649, 486};
-constexpr int kInstructionsCopyRgbStride = (kInstructionsCopySize.width * 3 + 3) / 4 * 4;
-constexpr int kInstructionsCopyXrgbStride = kInstructionsCopySize.width * 4;
 // What a screen reader says of the instruction picture: what the picture shows.
 const char* const kInstructionsDescription = core::tr_mark(
     "How to use: 1. Add images from the List menu. 2. Select the first image, type the new name and press "
@@ -32,33 +26,9 @@ const char* const kInstructionsDescription = core::tr_mark(
     "done. The same name can be typed for as many images as you want: numbers are added to the end of the "
     "name. Set a prefix and a suffix so that you need not type them every time.");
 
-// A built-in picture's raw pixels where the program keeps them; null when missing or not of that size.
-Glib::RefPtr<const Glib::Bytes> raw_pixels(const char* name, int stride, int height) {
-    try {
-        Glib::RefPtr<const Glib::Bytes> bytes = resource_bytes(name);
-        if (bytes && bytes->get_size() == gsize(stride) * height) return bytes;
-    } catch (const Glib::Error&) {
-        // Built into the program, it cannot be missing; a view left blank is the worst case.
-    }
-    return {};
-}
-
 }  // namespace
 
-PictureView::PictureView()
-    : m_instructions_copy_xrgb(
-          raw_pixels(kInstructionsCopyXrgb, kInstructionsCopyXrgbStride, kInstructionsCopySize.height)),
-      m_reader([this] { m_arrived.emit(); }) {
-    // Wrapped where it lies, and only ever read: the window opens with it without decoding anything.
-    // (A picture made from bytes would be copied whole by the first look at its pixels.)
-    if (auto rgb = raw_pixels(kInstructionsCopyRgb, kInstructionsCopyRgbStride, kInstructionsCopySize.height)) {
-        gsize size = 0;
-        m_instructions_copy = adopt_pixbuf(gdk_pixbuf_new_from_data(
-            static_cast<const guchar*>(rgb->get_data(size)), GDK_COLORSPACE_RGB, false, 8, kInstructionsCopySize.width,
-            kInstructionsCopySize.height, kInstructionsCopyRgbStride,
-            [](guchar*, gpointer bytes) { g_bytes_unref(static_cast<GBytes*>(bytes)); },
-            g_bytes_ref(const_cast<GBytes*>(rgb->gobj()))));
-    }
+PictureView::PictureView() : m_reader([this] { m_arrived.emit(); }) {
     m_arrived.connect(sigc::mem_fun(*this, &PictureView::take_what_arrived));
     get_accessible()->set_name(core::tr("Photo"));
     show_instructions();
@@ -77,15 +47,15 @@ bool PictureView::too_small(const Picture& picture) const {
 void PictureView::load(const std::string& path) {
     std::string reader;
     try {
-        reader = reader_for(path);
-        if (std::exception_ptr failure = m_reader.failure(path)) std::rethrow_exception(failure);
+        reader = picture::reader_for(path);
+        if (std::exception_ptr failure = m_reader.failure(path, reader)) std::rethrow_exception(failure);
     } catch (...) {
         // The picture waited for until now is no longer wanted, and this one cannot come.
         stop_waiting();
         ask_reader();
         throw;
     }
-    std::optional<DecodedPicture> ready = m_reader.take(path, current_fit());
+    std::optional<DecodedPicture> ready = m_reader.take(path, reader, current_fit());
     if (ready) {
         m_waiting = {};
         m_before = {};
@@ -93,7 +63,7 @@ void PictureView::load(const std::string& path) {
     } else {
         if (m_waiting.path.empty() && !m_showing_preview) m_before = m_shown;
         m_waiting = {path, reader};
-        const std::optional<DecodedPicture> preview = m_reader.preview(path);
+        const std::optional<DecodedPicture> preview = m_reader.preview(path, reader);
         show(preview ? Picture{preview->pixels, preview->natural, path, reader} : Picture{}, preview.has_value());
     }
     ask_reader();
@@ -111,11 +81,6 @@ void PictureView::prefetch(const std::vector<std::string>& paths) {
     ask_reader();
 }
 
-void PictureView::set_prefetch_enabled(bool on) {
-    m_prefetch_enabled = on;
-    ask_reader();
-}
-
 void PictureView::ask_reader() {
     // The orders go out once the main loop has painted what it has: a worker woken at once would take
     // the core the paint is waiting for. Steps in quick succession then send one order, the last.
@@ -125,18 +90,19 @@ void PictureView::ask_reader() {
 
 bool PictureView::send_orders() {
     m_orders_due.disconnect();
-    std::vector<PictureReader::Job> jobs;
+    std::vector<picture::PictureReader::Job> jobs;
     if (!m_waiting.path.empty()) {
         jobs.push_back({m_waiting.path, m_waiting.reader, true});
-    } else if (!m_shown.path.empty() && too_small(m_shown)) {
-        // The view grew past what was read: read it again, and meanwhile scale up what there is.
+    } else if (!m_shown.path.empty() && too_small(m_shown) && !take_larger()) {
+        // The view grew past what was read: read it again, and meanwhile scale up what there is. The
+        // instruction picture is read whole the first time the view grows past its copy.
         jobs.push_back({m_shown.path, m_shown.reader, true});
     }
     if (m_prefetch_enabled) {
         for (const std::string& path : m_prefetch_paths) {
             if (!jobs.empty() && jobs.front().path == path) continue;
             try {
-                jobs.push_back({path, reader_for(path), false});
+                jobs.push_back({path, picture::reader_for(path), false});
             } catch (const std::runtime_error&) {
                 // No reader for it: showing it will say so.
             }
@@ -147,45 +113,45 @@ bool PictureView::send_orders() {
 }
 
 void PictureView::take_what_arrived() {
-    settle_instructions(false);
     const Fit fit = current_fit();
     if (!m_waiting.path.empty()) {
         const Waiting waiting = m_waiting;
-        if (std::optional<DecodedPicture> picture = m_reader.take(waiting.path, fit)) {
+        if (std::optional<DecodedPicture> ready = m_reader.take(waiting.path, waiting.reader, fit)) {
             m_waiting = {};
             m_before = {};
-            show({std::move(picture->pixels), picture->natural, waiting.path, waiting.reader, false,
-                  picture->top_left_only});
+            show({std::move(ready->pixels), ready->natural, waiting.path, waiting.reader, false, ready->top_left_only});
             ask_reader();
             paint_now();
-        } else if (std::exception_ptr failure = m_reader.failure(waiting.path)) {
+        } else if (std::exception_ptr failure = m_reader.failure(waiting.path, waiting.reader)) {
             stop_waiting();
             ask_reader();
             paint_now();
             std::rethrow_exception(failure);
         } else if (!m_showing_preview) {
-            if (std::optional<DecodedPicture> preview = m_reader.preview(waiting.path)) {
+            if (std::optional<DecodedPicture> preview = m_reader.preview(waiting.path, waiting.reader)) {
                 show({std::move(preview->pixels), preview->natural, waiting.path, waiting.reader}, true);
                 paint_now();
             }
         }
-    } else if (!m_shown.path.empty() && too_small(m_shown)) {
-        // Read again for a larger view. A file that changed meanwhile holds another picture; the view
-        // keeps drawing the one it has, and the change belongs to the next load, not to a resize.
-        const std::optional<DecodedPicture> larger = m_reader.take(m_shown.path, fit);
-        if (larger && larger->natural == m_shown.natural) {
-            m_shown.pixels = larger->pixels;
-            m_shown.top_left_only = larger->top_left_only;
-            ask_reader();
-            queue_draw();
-        }
+    } else if (!m_shown.path.empty() && too_small(m_shown) && take_larger()) {
+        ask_reader();
     }
+}
+
+bool PictureView::take_larger() {
+    // A file that changed meanwhile holds another picture; the view keeps drawing the one it has, and
+    // the change belongs to the next load, not to a resize.
+    const std::optional<DecodedPicture> larger = m_reader.take(m_shown.path, m_shown.reader, current_fit());
+    if (!larger || larger->natural != m_shown.natural) return false;
+    m_shown.pixels = larger->pixels;
+    m_shown.top_left_only = larger->top_left_only;
+    queue_draw();
+    return true;
 }
 
 void PictureView::wait_until_read() {
     if (m_orders_due.connected()) send_orders();
     m_reader.wait_until_idle();
-    settle_instructions(true);
     take_what_arrived();
 }
 
@@ -205,63 +171,12 @@ void PictureView::clear() {
 void PictureView::show_instructions() {
     m_waiting = {};
     m_before = {};
-    // The window opens with the copy at the view's size: reading the large picture would take about
-    // as long as building the rest of the main window. The large one is read only when the view grows
-    // past the copy.
-    m_large_instructions_asked = false;
-    show({m_instructions_copy, kInstructionsSize, "", "", true});
+    // The window opens with the copy at the view's size: reading the whole picture would take about
+    // as long as building the rest of the main window. The whole one is read only when the view
+    // grows past the copy.
+    const picture::PictureReader::Job whole = picture::InstructionPicture::whole_picture_job();
+    show({m_instructions.copy(), picture::InstructionPicture::kNatural, whole.path, whole.reader, true});
     ask_reader();
-}
-
-void PictureView::read_large_instructions() {
-    // Read beside the main loop, in a thread of its own. The gtkmm wrapper made there is handed over
-    // whole, never used by two threads at once. The main loop is told only once the picture is there
-    // to take: told before, it would find nothing and never look again.
-    if (m_instructions_reading.valid()) m_instructions_reading.wait();
-    std::promise<PixbufPtr> read;
-    m_instructions = read.get_future();
-    m_instructions_reading = std::async(std::launch::async, [this, read = std::move(read)]() mutable {
-        PixbufPtr pixels;
-        try {
-            const Glib::RefPtr<Gdk::Pixbuf> picture = load_resource_pixbuf(kInstructions);
-            pixels = adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(picture->gobj())));
-        } catch (const Glib::Error&) {
-            // Built into the program, it cannot be missing; a view left blank is the worst case.
-        } catch (const std::exception&) {
-        }
-        read.set_value(std::move(pixels));
-        m_arrived.emit();
-    });
-}
-
-void PictureView::settle_instructions(bool wait) {
-    if (!m_instructions.valid()) return;
-    if (!wait && m_instructions.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    PixbufPtr pixels = m_instructions.get();
-    if (!pixels) return;
-    // The copy counts only where the instruction picture is still shown, or comes back if a photo fails.
-    for (Picture* picture : {&m_shown, &m_before}) {
-        if (!picture->instructions || size_of(pixels).width <= size_of(picture->pixels).width) continue;
-        picture->pixels = pixels;
-        if (picture == &m_shown) {
-            queue_draw();
-        }
-    }
-}
-
-Size PictureView::picture_size() {
-    settle_instructions(true);
-    return m_shown.natural;
-}
-
-Size PictureView::decoded_size() {
-    settle_instructions(true);
-    return size_of(m_shown.pixels);
-}
-
-Size PictureView::placed_size() {
-    settle_instructions(true);
-    return current_fit().placed(m_shown.natural);
 }
 
 void PictureView::show(Picture picture, bool preview) {
@@ -300,7 +215,7 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
     m_drawn_placed = placed;
     m_drawn_visible = visible;
     GdkPixbuf* const pixels = m_shown.pixels.get();
-    Size have = size_of(m_shown.pixels);
+    Size have = picture::size_of(m_shown.pixels);
     if (m_shown.top_left_only) {
         // A part is drawn only as it is, unscaled; placed otherwise, the view waits for the whole.
         if (placed != m_shown.natural) return nullptr;
@@ -312,7 +227,8 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
     // what the view drew before.
     PixbufPtr reduced;
     if (have != placed && (have.width > placed.width || have.height > placed.height)) {
-        reduced = adopt_pixbuf(gdk_pixbuf_scale_simple(pixels, placed.width, placed.height, GDK_INTERP_BILINEAR));
+        reduced =
+            picture::adopt_pixbuf(gdk_pixbuf_scale_simple(pixels, placed.width, placed.height, GDK_INTERP_BILINEAR));
         if (!reduced) return nullptr;
     }
     GdkPixbuf* const source = reduced ? reduced.get() : pixels;
@@ -321,7 +237,8 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
     const Size source_size = reduced ? placed : have;
     const bool enlarged = source_size != placed;
     const PixbufPtr part =
-        enlarged ? nullptr : adopt_pixbuf(gdk_pixbuf_new_subpixbuf(source, 0, 0, visible.width, visible.height));
+        enlarged ? nullptr
+                 : picture::adopt_pixbuf(gdk_pixbuf_new_subpixbuf(source, 0, 0, visible.width, visible.height));
     if (part && m_shown.instructions) m_drawn_pixmap = instructions_pixmap(source, part.get(), visible);
     if (m_drawn_pixmap) {
         cairo_t* cr = gdk_cairo_create(m_drawn_pixmap->gobj());
@@ -353,10 +270,10 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
 Glib::RefPtr<Gdk::Pixmap> PictureView::instructions_pixmap(GdkPixbuf* source, GdkPixbuf* part, Size visible) {
     // The instruction picture comes up with the window. The copy it opens with goes to the display
     // server as it is built in, already in the server's format: nothing is converted or copied.
-    if (source == m_instructions_copy.get() && m_instructions_copy_xrgb) {
-        gsize size = 0;
-        const void* xrgb = m_instructions_copy_xrgb->get_data(size);
-        if (auto pixmap = pixmap_from_xrgb(get_window(), xrgb, kInstructionsCopyXrgbStride, visible)) return pixmap;
+    if (source == m_instructions.copy().get() && m_instructions.copy_xrgb()) {
+        if (auto pixmap = pixmap_from_xrgb(get_window(), m_instructions.copy_xrgb(),
+                                           picture::InstructionPicture::kCopyXrgbStride, visible))
+            return pixmap;
     }
     // Otherwise GDK converts the pixels as it sends them, through small pieces of shared memory made
     // when it starts: far quicker than cairo on a first paint, when cairo's converted copy is all
@@ -369,7 +286,6 @@ Glib::RefPtr<Gdk::Pixmap> PictureView::instructions_pixmap(GdkPixbuf* source, Gd
 }
 
 bool PictureView::on_expose_event(GdkEventExpose* event) {
-    settle_instructions(false);
     draw(event->area);
     m_painted.emit();
     return true;
@@ -380,10 +296,6 @@ void PictureView::draw(const GdkRectangle& area) {
     const Fit fit = current_fit();
     const Size placed = fit.placed(m_shown.natural);
     if (placed.width <= 0 || placed.height <= 0) return;
-    if (m_shown.instructions && too_small(m_shown) && !m_large_instructions_asked) {
-        m_large_instructions_asked = true;
-        read_large_instructions();
-    }
     // The rest of the view keeps the window background, painted by the double-buffered expose.
     const Size visible{std::min(placed.width, fit.view.width), std::min(placed.height, fit.view.height)};
     const int left = std::max(area.x, 0);

@@ -6,7 +6,7 @@
 namespace ui {
 
 Glib::RefPtr<Gdk::Pixmap> pixmap_from_xrgb(const Glib::RefPtr<Gdk::Window>& window, const void* xrgb, int stride,
-                                           Size part) {
+                                           picture::Size part) {
     GdkVisual* visual = gdk_drawable_get_visual(GDK_DRAWABLE(window->gobj()));
     if (visual->type != GDK_VISUAL_TRUE_COLOR || visual->depth != 24 || visual->red_mask != 0xff0000 ||
         visual->green_mask != 0x00ff00 || visual->blue_mask != 0x0000ff)

@@ -5,7 +5,7 @@
 #include <gdkmm/pixmap.h>
 #include <gdkmm/window.h>
 
-#include "Placement.h"
+#include "picture/Placement.h"
 
 namespace ui {
 
@@ -13,6 +13,6 @@ namespace ui {
 // (0x00RRGGBB in this machine's byte order, rows `stride` bytes apart), sent to the display server
 // without a conversion or a copy. Null when the window's display keeps pixels in another format.
 Glib::RefPtr<Gdk::Pixmap> pixmap_from_xrgb(const Glib::RefPtr<Gdk::Window>& window, const void* xrgb, int stride,
-                                           Size part);
+                                           picture::Size part);
 
 }  // namespace ui

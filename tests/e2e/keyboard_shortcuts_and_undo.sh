@@ -12,17 +12,6 @@ failure_shot=dax-e2e-keys-failure.png
 display_base=330
 source "$(dirname "$0")/session.sh"
 
-# Types a path into the file dialog with this caption and confirms it.
-answer_dialog() {
-  wait_until "the $1 dialog" has_window "^$1\$"
-  focus "^$1\$"
-  xdotool key ctrl+l
-  xdotool type --delay 5 "$2"
-  xdotool key Return
-  wait_until "the $1 dialog to close" no_window "^$1\$"
-  focus "$caption"
-}
-
 open_display
 
 unset XDG_CONFIG_HOME XDG_DATA_HOME

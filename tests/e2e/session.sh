@@ -100,6 +100,18 @@ focus() {
   wait_until "the window $1 to handle a key" handled_a_key_since "$window" "$before"
 }
 
+# Types a path into the file dialog with this caption and confirms it; the keyboard goes back to
+# the main window ($caption).
+answer_dialog() {
+  wait_until "the $1 dialog" has_window "^$1\$"
+  focus "^$1\$"
+  xdotool key ctrl+l
+  xdotool type --delay 5 "$2"
+  xdotool key Return
+  wait_until "the $1 dialog to close" no_window "^$1\$"
+  focus "$caption"
+}
+
 # A display of the script's own, from the range of numbers it keeps to (display_base, set before
 # sourcing), and a home of its own, which keeps the file chooser's recent files untouched.
 open_display() {

@@ -13,16 +13,16 @@
 #include <set>
 #include <string>
 
-#include "ui/PictureReader.h"
+#include "picture/PictureReader.h"
 
 class HeldDecoder {
 public:
     // The decoders to give the picture view; they keep this stand-in alive while a worker uses them.
-    static ui::Decoders decoders(const std::shared_ptr<HeldDecoder>& held) {
-        return {[held](const std::string& path, const std::string& reader, const ui::Fit& fit,
+    static picture::Decoders decoders(const std::shared_ptr<HeldDecoder>& held) {
+        return {[held](const std::string& path, const std::string& reader, const picture::Fit& fit,
                        GCancellable* cancellable, std::int64_t max_pixels) {
-                    if (!held->hold(path, cancellable)) return ui::DecodedPicture{};
-                    return ui::decode_picture(path, reader, fit, cancellable, max_pixels);
+                    if (!held->hold(path, cancellable)) return picture::DecodedPicture{};
+                    return picture::decode_picture(path, reader, fit, cancellable, max_pixels);
                 },
                 [held](const std::string& path, const std::string&) { return held->preview_of(path); }};
     }
@@ -41,7 +41,7 @@ public:
     }
 
     // The picture the file carries as its preview.
-    void give_preview(const std::string& path, ui::DecodedPicture preview) {
+    void give_preview(const std::string& path, picture::DecodedPicture preview) {
         std::lock_guard lock(m_mutex);
         m_previews[path] = std::move(preview);
     }
@@ -86,15 +86,15 @@ private:
         self->m_changed.notify_all();
     }
 
-    ui::DecodedPicture preview_of(const std::string& path) {
+    picture::DecodedPicture preview_of(const std::string& path) {
         std::lock_guard lock(m_mutex);
         const auto found = m_previews.find(path);
-        return found == m_previews.end() ? ui::DecodedPicture{} : found->second;
+        return found == m_previews.end() ? picture::DecodedPicture{} : found->second;
     }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::multiset<std::string> m_held;
     std::set<std::string> m_released;
-    std::map<std::string, ui::DecodedPicture> m_previews;
+    std::map<std::string, picture::DecodedPicture> m_previews;
 };

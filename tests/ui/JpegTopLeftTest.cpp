@@ -6,8 +6,9 @@
 #include <fstream>
 
 #include "PictureViewTest.h"
+#include "picture/JpegTopLeft.h"
+#include "picture/PhotoFile.h"
 #include "tests/kit/TempFolder.h"
-#include "ui/JpegTopLeft.h"
 
 using namespace picture_test;
 
@@ -37,8 +38,8 @@ Glib::RefPtr<Gdk::Pixbuf> corners_and_stripes(int width, int height) {
 }
 
 // The largest difference of a channel between the part and the same pixels at the whole's top left.
-int largest_difference(const ui::PixbufPtr& part, const ui::PixbufPtr& whole) {
-    const ui::Size size = ui::size_of(part);
+int largest_difference(const picture::PixbufPtr& part, const picture::PixbufPtr& whole) {
+    const picture::Size size = picture::size_of(part);
     int largest = 0;
     for (int y = 0; y < size.height; ++y) {
         const guchar* a = gdk_pixbuf_get_pixels(part.get()) + std::size_t(y) * gdk_pixbuf_get_rowstride(part.get());
@@ -48,7 +49,7 @@ int largest_difference(const ui::PixbufPtr& part, const ui::PixbufPtr& whole) {
     return largest;
 }
 
-const ui::Fit kNaturalSize{{100, 70}, false, false};
+const picture::Fit kNaturalSize{{100, 70}, false, false};
 
 }  // namespace
 
@@ -75,13 +76,14 @@ TEST(JpegTopLeft, KeepsTheUprightTopLeftPartOfEveryOrientationAndKindOfJpeg) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<ui::DecodedPicture> part = ui::read_jpeg_top_left(c.path, kNaturalSize, nullptr, 0);
+        const std::optional<picture::DecodedPicture> part =
+            picture::read_jpeg_top_left(picture::PhotoFile(c.path), kNaturalSize, nullptr, 0);
         ASSERT_TRUE(part);
-        const ui::Size natural = c.orientation >= 5 ? ui::Size{203, 301} : ui::Size{301, 203};
+        const picture::Size natural = c.orientation >= 5 ? picture::Size{203, 301} : picture::Size{301, 203};
         EXPECT_EQ(part->natural, natural);
         EXPECT_TRUE(part->top_left_only);
-        EXPECT_EQ(text(ui::size_of(part->pixels)), "100x70");
-        const ui::DecodedPicture whole = ui::decode_picture(c.path, "jpeg", {{1000, 1000}, false, false});
+        EXPECT_EQ(text(picture::size_of(part->pixels)), "100x70");
+        const picture::DecodedPicture whole = picture::decode_picture(c.path, "jpeg", {{1000, 1000}, false, false});
         ASSERT_EQ(whole.natural, natural);
         // Only the edges of the decoded columns and rows may come out a little differently.
         EXPECT_LE(largest_difference(part->pixels, whole.pixels), 4);
@@ -104,7 +106,7 @@ TEST(JpegTopLeft, LeavesToTheNormalReaderWhatItCannotDoBetter) {
     struct Case {
         const char* what;
         std::string path;
-        ui::Fit fit;
+        picture::Fit fit;
     };
     const Case cases[] = {
         {"fitted to the view", photo, {{100, 70}, true, true}},
@@ -115,18 +117,19 @@ TEST(JpegTopLeft, LeavesToTheNormalReaderWhatItCannotDoBetter) {
         {"damaged", folder / "damaged.jpg", kNaturalSize},
         {"CMYK", folder / "cmyk.jpg", kNaturalSize},
         {"a PNG", save(solid(301, 203, kRed), folder / "png.jpg", "png"), kNaturalSize},
-        {"missing", folder / "missing.jpg", kNaturalSize},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(ui::read_jpeg_top_left(c.path, c.fit, nullptr, 0));
+        EXPECT_FALSE(picture::read_jpeg_top_left(picture::PhotoFile(c.path), c.fit, nullptr, 0));
     }
+    // A missing file is not even opened: the one way files are opened says so.
+    EXPECT_THROW(picture::PhotoFile(folder / "missing.jpg"), Glib::Error);
     // Sure to apply, but given up: no pixels.
-    EXPECT_FALSE(ui::read_jpeg_top_left(photo, kNaturalSize, nullptr, 100 * 70 - 1)->pixels);
-    EXPECT_TRUE(ui::read_jpeg_top_left(photo, kNaturalSize, nullptr, 100 * 70)->pixels);
+    EXPECT_FALSE(picture::read_jpeg_top_left(picture::PhotoFile(photo), kNaturalSize, nullptr, 100 * 70 - 1)->pixels);
+    EXPECT_TRUE(picture::read_jpeg_top_left(picture::PhotoFile(photo), kNaturalSize, nullptr, 100 * 70)->pixels);
     GCancellable* cancelled = g_cancellable_new();
     g_cancellable_cancel(cancelled);
-    EXPECT_FALSE(ui::read_jpeg_top_left(photo, kNaturalSize, cancelled, 0)->pixels);
+    EXPECT_FALSE(picture::read_jpeg_top_left(picture::PhotoFile(photo), kNaturalSize, cancelled, 0)->pixels);
     g_object_unref(cancelled);
 }
 
@@ -147,10 +150,9 @@ TEST(JpegTopLeft, TellsWhatAProgressiveJpegHoldsWhileItIsRead) {
         {"progressive, colour subsampled", folder / "subsampled.jpg", (38 * 26 + 2 * 19 * 13) * 128},
         {"baseline", baseline, 0},
         {"a PNG", save(solid(301, 203, kRed), folder / "png.jpg", "png"), 0},
-        {"missing", folder / "missing.jpg", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ui::progressive_jpeg_coefficient_bytes(c.path), c.bytes);
+        EXPECT_EQ(picture::progressive_jpeg_coefficient_bytes(picture::PhotoFile(c.path)), c.bytes);
     }
 }

@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "tests/kit/MainLoop.h"
-#include "tests/kit/TempFolder.h"
 #include "core/PosixFileSystem.h"
+#include "tests/kit/MainLoop.h"
+#include "tests/kit/PictureViewProbe.h"
+#include "tests/kit/TempFolder.h"
 #include "ui/FailureReport.h"
 #include "ui/UnitPrinc.h"
 
@@ -38,6 +39,7 @@ public:
         std::string text, caption;
         int flags;
     };
+    kit::PictureViewProbe probe{img};
     std::vector<Box> boxes;
     std::deque<std::vector<std::string>> dialog_answers;
     std::vector<Gtk::FileChooserDialog*> dialogs_run;
@@ -152,14 +154,14 @@ protected:
 
     // Waits, as a user looks at the screen, until the photo asked for is on screen or has failed to read.
     void look() {
-        EXPECT_TRUE(run_until([&] { return window.img.waiting_path().empty(); }));
+        EXPECT_TRUE(run_until([&] { return window.probe.waiting_path().empty(); }));
         pump();
     }
 
     // The photo on screen, once its picture has come.
     std::string shown_photo() {
         look();
-        return window.img.shown_path();
+        return window.probe.shown_path();
     }
 
     // Whether the name field's whole text is selected.

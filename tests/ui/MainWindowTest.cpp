@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, ANextPictureThatFailsAfterARenameShowsOps) {
     const std::string broken = folder.write("broken.jpg", "not a picture");
     window.renamer.add_images({good, broken});
     // The next photo's failure is known before Enter: it was read ahead.
-    window.img.wait_until_read();
+    window.probe.wait_until_read();
     look();
     window.nome.set_text("renamed");
     window.btVai.clicked();
@@ -274,8 +274,8 @@ TEST_F(MainWindowTest, OptionsStartOnWithTheirCheckMarksAndFollowTheMenu) {
         EXPECT_FALSE(window.renamer.option(c.option));
         EXPECT_FALSE(c.item->get_active());
     }
-    EXPECT_FALSE(window.img.proportional());
-    EXPECT_FALSE(window.img.stretch());
+    EXPECT_FALSE(window.probe.proportional());
+    EXPECT_FALSE(window.probe.stretch());
     EXPECT_FALSE(window.menuAjustarImagem.get_visible());
     EXPECT_FALSE(window.menuExcluirDaListaAsProntas.get_visible());
 }

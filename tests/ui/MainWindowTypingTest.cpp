@@ -29,7 +29,7 @@ TEST_F(MainWindowTest, EnterHeldDownRenamesThePhotoOnScreenOnce) {
 
 TEST_F(MainWindowTest, EnterRenamesOnlyAPhotoOfWhichSomethingIsOnScreen) {
     auto held = std::make_shared<HeldDecoder>();
-    window.img.use_decoders(HeldDecoder::decoders(held));
+    window.probe.use_decoders(HeldDecoder::decoders(held));
     const std::string a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
     folder.write("b.xmp", "x");
     held->release(a);
@@ -54,11 +54,11 @@ TEST_F(MainWindowTest, EnterRenamesOnlyAPhotoOfWhichSomethingIsOnScreen) {
     EXPECT_TRUE(run_until([&] { return window.m_status.get_text() == "+ XMP"; })) << window.m_status.get_text();
     // The preview c carries is enough to see what it shows.
     const Glib::RefPtr<Gdk::Pixbuf> preview = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 8, 6);
-    held->give_preview(c, {ui::adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(preview->gobj()))), {40, 30}});
+    held->give_preview(c, {picture::adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(preview->gobj()))), {40, 30}});
     press_key(window.nome, GDK_Return);
     EXPECT_EQ(folder.contents().count("second.png"), 1u);
 
-    ASSERT_TRUE(run_until([&] { return window.img.showing_preview(); }));
+    ASSERT_TRUE(run_until([&] { return window.probe.showing_preview(); }));
     window.nome.set_text("third");
     press_key(window.nome, GDK_Return);
     EXPECT_EQ(folder.contents().count("third.png"), 1u);
@@ -67,7 +67,7 @@ TEST_F(MainWindowTest, EnterRenamesOnlyAPhotoOfWhichSomethingIsOnScreen) {
 
 TEST_F(MainWindowTest, ASlowPictureNeverDelaysAKeyTypedIntoTheName) {
     auto held = std::make_shared<HeldDecoder>();
-    window.img.use_decoders(HeldDecoder::decoders(held));
+    window.probe.use_decoders(HeldDecoder::decoders(held));
     // Large enough to be read again when the window grows.
     std::vector<std::string> paths;
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"}) {

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "PictureViewTest.h"
+#include "picture/PhotoDecoder.h"
 #include "tests/kit/DngWithJpegPreview.h"
 #include "tests/kit/TempFolder.h"
-#include "ui/PhotoDecoder.h"
 
 using namespace picture_test;
 
@@ -105,9 +105,9 @@ TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
         SCOPED_TRACE(c.what);
         window.load_and_wait(c.path);
         window.repaint();
-        EXPECT_EQ(text(window.view.picture_size()), c.natural);
-        EXPECT_EQ(text(window.view.placed_size()), c.placed);
-        const ui::Size placed = window.view.placed_size();
+        EXPECT_EQ(text(window.probe.picture_size()), c.natural);
+        EXPECT_EQ(text(window.probe.placed_size()), c.placed);
+        const picture::Size placed = window.probe.placed_size();
         const bool standing = placed.height > placed.width;
         const guint32 first = standing ? window.pixel(placed.width / 2, 8) : window.pixel(8, placed.height / 2);
         const guint32 last = standing ? window.pixel(placed.width / 2, placed.height - 8)
@@ -135,7 +135,7 @@ TEST(PhotoFormats, ARawWithoutAPictureSaysSoAndKeepsTheOneOnScreen) {
         const std::string message = message_of([&] { window.load_and_wait(path); });
         EXPECT_NE(message.find(c.name + "\u201d holds no picture that can be shown: " + c.why), std::string::npos)
             << message;
-        EXPECT_EQ(window.view.shown_path(), shown);
+        EXPECT_EQ(window.probe.shown_path(), shown);
     }
 }
 
@@ -146,11 +146,11 @@ TEST(PhotoFormats, EmbeddedPreviewStandsInUprightWithTheWholePhotosSize) {
     run({"exiftool", "-q", "-overwrite_original", "-ThumbnailImage<=" + thumbnail, photo});
     const std::string png = save(solid(80, 60, kGreen), folder / "plain.png", "png");
 
-    const ui::DecodedPicture preview = ui::read_embedded_preview(photo, ui::reader_for(photo));
-    EXPECT_EQ(text(ui::size_of(preview.pixels)), "80x160");
+    const picture::DecodedPicture preview = picture::read_embedded_preview(photo, picture::reader_for(photo));
+    EXPECT_EQ(text(picture::size_of(preview.pixels)), "80x160");
     EXPECT_EQ(text(preview.natural), "400x800");
-    EXPECT_FALSE(ui::read_embedded_preview(png, ui::reader_for(png)).pixels);
-    EXPECT_FALSE(ui::read_embedded_preview(folder / "missing.jpg", "jpeg").pixels);
+    EXPECT_FALSE(picture::read_embedded_preview(png, picture::reader_for(png)).pixels);
+    EXPECT_FALSE(picture::read_embedded_preview(folder / "missing.jpg", "jpeg").pixels);
 
 
     // A RAW whose only preview is as large as the photo would take as long to read as the picture.
@@ -162,6 +162,6 @@ TEST(PhotoFormats, EmbeddedPreviewStandsInUprightWithTheWholePhotosSize) {
         const std::string raw = folder / ("camera" + std::to_string(longer_side) + ".dng");
         dng_test::write_dng(raw, std::string(jpeg, jpeg_size), longer_side, 200, 60, 30);
         g_free(jpeg);
-        EXPECT_EQ(ui::read_embedded_preview(raw, "raw").pixels != nullptr, longer_side == 1024);
+        EXPECT_EQ(picture::read_embedded_preview(raw, "raw").pixels != nullptr, longer_side == 1024);
     }
 }

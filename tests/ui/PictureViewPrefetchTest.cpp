@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "PictureViewTest.h"
-#include "tests/kit/TempFolder.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
+#include "tests/kit/TempFolder.h"
 
 using namespace picture_test;
 
@@ -30,9 +30,9 @@ Photo write_photo(const TempFolder& folder, const std::string& name, int index) 
 }
 
 void expect_shown(ViewWindow& window, const Photo& photo) {
-    window.view.wait_until_read();
-    EXPECT_EQ(window.view.shown_path(), photo.path);
-    EXPECT_EQ(text(window.view.picture_size()), text({photo.width, photo.height}));
+    window.probe.wait_until_read();
+    EXPECT_EQ(window.probe.shown_path(), photo.path);
+    EXPECT_EQ(text(window.probe.picture_size()), text({photo.width, photo.height}));
     window.repaint();
     EXPECT_TRUE(near(window.pixel(10, 10), photo.colour));
 }
@@ -70,7 +70,7 @@ TEST(PictureViewPrefetch, ShowsAFileAsItIsNowEvenWhenItWasReadAhead) {
         TempFolder folder;
         const std::string path = save(solid(300, 200, kRed), folder / "photo.bmp", "bmp");
         window.view.prefetch({path});
-        window.view.wait_until_read();
+        window.probe.wait_until_read();
         c.change(folder, path);
         window.load_and_wait(path);
         expect_shown(window, {path, c.colour, c.width, c.height});
@@ -84,7 +84,7 @@ TEST(PictureViewPrefetch, AFailureReadAheadFailsTheSameWhenShown) {
     ViewWindow window;
     window.load_and_wait(shown.path);
     window.view.prefetch({broken});
-    window.view.wait_until_read();
+    window.probe.wait_until_read();
     try {
         window.load_and_wait(broken);
         ADD_FAILURE() << "a broken file was shown";
@@ -144,7 +144,7 @@ TEST(PictureViewPrefetch, TheSelectedEntryIsShownThroughRenamesStepsClearingAndN
         auto step = [&](const char* what, const std::function<void()>& action, const Photo& expected) {
             SCOPED_TRACE(what);
             action();
-            if (let_prefetch_finish) window.view.wait_until_read();
+            if (let_prefetch_finish) window.probe.wait_until_read();
             EXPECT_EQ(renamer.photo_list().get(renamer.photo_list().ItemIndex()), expected.path);
             expect_shown(window, expected);
         };
@@ -172,8 +172,8 @@ TEST(PictureViewPrefetch, TheSelectedEntryIsShownThroughRenamesStepsClearingAndN
             photos[1]);
 
         renamer.clear_list();
-        EXPECT_EQ(window.view.shown_path(), "");
-        EXPECT_EQ(text(window.view.picture_size()), "0x0");
+        EXPECT_EQ(window.probe.shown_path(), "");
+        EXPECT_EQ(text(window.probe.picture_size()), "0x0");
 
         const std::string list = folder.write("list.txt", photos[3].path + "\n" + photos[2].path + "\n");
         step(
@@ -188,11 +188,11 @@ TEST(PictureViewPrefetch, ReadsAheadAtTheSizeTheViewHasWhenShown) {
     const std::string path = save(halves(1600, 1200, kRed, kBlue), folder / "big.jpg", "jpeg");
     ViewWindow window;
     window.view.prefetch({path});
-    window.view.wait_until_read();
+    window.probe.wait_until_read();
     // Read ahead at 649 × 486; the view then grows, so that copy is too small to be used.
     window.resize_and_wait(1000, 800);
     window.load_and_wait(path);
-    EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
+    EXPECT_EQ(text(window.probe.decoded_size()), "1000x750");
     window.repaint();
     EXPECT_TRUE(near(window.pixel(999, 749), kBlue));
 }

@@ -44,8 +44,8 @@ TEST(PictureView, FailedLoadsSayWhyAndKeepThePictureOnScreen) {
             EXPECT_NE(message, "(nothing thrown)");
             EXPECT_NE(message.find(c.message), std::string::npos) << message;
         }
-        EXPECT_EQ(window.view.shown_path(), shown);
-        EXPECT_EQ(text(window.view.picture_size()), "40x30");
+        EXPECT_EQ(window.probe.shown_path(), shown);
+        EXPECT_EQ(text(window.probe.picture_size()), "40x30");
         window.repaint();
         EXPECT_TRUE(near(window.pixel(0, 0), kGreen));
     }
@@ -66,8 +66,8 @@ TEST(PictureView, ReadsEveryFormatByExtensionWithoutRegardToCase) {
         SCOPED_TRACE(c.name);
         const std::string path = save(solid(24, 16, kBlue), folder / c.name, c.type);
         window.load_and_wait(path);
-        EXPECT_EQ(window.view.shown_path(), path);
-        EXPECT_EQ(text(window.view.picture_size()), "24x16");
+        EXPECT_EQ(window.probe.shown_path(), path);
+        EXPECT_EQ(text(window.probe.picture_size()), "24x16");
     }
 }
 
@@ -110,7 +110,7 @@ TEST(PictureView, DrawsWhereThePlacementSaysForEachOption) {
     window.view.clear();
     window.repaint();
     EXPECT_EQ(window.pixel(0, 0), background);
-    EXPECT_EQ(text(window.view.picture_size()), "0x0");
+    EXPECT_EQ(text(window.probe.picture_size()), "0x0");
 }
 
 TEST(PictureView, TurnsPhotosUprightAsTheirExifSays) {
@@ -122,9 +122,9 @@ TEST(PictureView, TurnsPhotosUprightAsTheirExifSays) {
     ViewWindow window(200, 150);
     window.load_and_wait(photo);
     window.repaint();
-    EXPECT_EQ(text(window.view.picture_size()), "200x400");
-    EXPECT_EQ(text(window.view.placed_size()), "75x150");
-    EXPECT_EQ(text(window.view.decoded_size()), "75x150");
+    EXPECT_EQ(text(window.probe.picture_size()), "200x400");
+    EXPECT_EQ(text(window.probe.placed_size()), "75x150");
+    EXPECT_EQ(text(window.probe.decoded_size()), "75x150");
     EXPECT_TRUE(near(window.pixel(37, 10), kRed));
     EXPECT_TRUE(near(window.pixel(37, 140), kBlue));
 }
@@ -135,19 +135,19 @@ TEST(PictureView, DecodesAgainOnlyWhenTheViewGrowsPastWhatWasRead) {
     ViewWindow window;
     window.load_and_wait(photo);
     window.repaint();
-    EXPECT_EQ(text(window.view.decoded_size()), "649x486");
+    EXPECT_EQ(text(window.probe.decoded_size()), "649x486");
 
     window.resize_and_wait(1000, 800);
-    EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
+    EXPECT_EQ(text(window.probe.decoded_size()), "1000x750");
     EXPECT_TRUE(near(window.pixel(999, 749), kBlue));
 
     window.resize_and_wait(649, 488);
-    EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
+    EXPECT_EQ(text(window.probe.decoded_size()), "1000x750");
     EXPECT_TRUE(near(window.pixel(648, 485), kBlue));
 
     // Natural size needs every pixel the view shows, unscaled.
     window.refit_and_wait(false, false);
-    EXPECT_EQ(text(window.view.decoded_size()), "649x488");
+    EXPECT_EQ(text(window.probe.decoded_size()), "649x488");
 }
 
 TEST(PictureView, KeepsOnlyWhatTheViewShowsOfALargePictureAtNaturalSize) {
@@ -161,7 +161,7 @@ TEST(PictureView, KeepsOnlyWhatTheViewShowsOfALargePictureAtNaturalSize) {
     // Stored so that the orientation turns it upright: each turns back as itself, but for the quarter turns.
     const auto stored_for = [&](int orientation) {
         const int back = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
-        return Glib::wrap(ui::turned_upright(upright->gobj(), back));
+        return Glib::wrap(picture::turned_upright(upright->gobj(), back));
     };
     TempFolder folder;
     struct Case {
@@ -182,13 +182,13 @@ TEST(PictureView, KeepsOnlyWhatTheViewShowsOfALargePictureAtNaturalSize) {
         window.view.set_stretch(false);
         window.load_and_wait(c.path);
         window.repaint();
-        EXPECT_EQ(text(window.view.picture_size()), "1600x1200");
-        EXPECT_EQ(text(window.view.decoded_size()), "649x488");
+        EXPECT_EQ(text(window.probe.picture_size()), "1600x1200");
+        EXPECT_EQ(text(window.probe.decoded_size()), "649x488");
         EXPECT_TRUE(near(window.pixel(0, 0), kRed));
         EXPECT_TRUE(near(window.pixel(648, 487), kRed));
 
         window.resize_and_wait(1000, 800);
-        EXPECT_EQ(text(window.view.decoded_size()), "1000x800");
+        EXPECT_EQ(text(window.probe.decoded_size()), "1000x800");
         EXPECT_TRUE(near(window.pixel(795, 595), kRed));
         EXPECT_TRUE(near(window.pixel(995, 5), kBlue));
         EXPECT_TRUE(near(window.pixel(5, 795), kGreen));
@@ -196,7 +196,7 @@ TEST(PictureView, KeepsOnlyWhatTheViewShowsOfALargePictureAtNaturalSize) {
 
         // Fitted again, the part is never stretched over the view: the whole picture is read.
         window.refit_and_wait(true, true);
-        EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
+        EXPECT_EQ(text(window.probe.decoded_size()), "1000x750");
         EXPECT_TRUE(near(window.pixel(10, 10), kRed));
         EXPECT_TRUE(near(window.pixel(990, 740), kYellow));
     }
@@ -221,11 +221,11 @@ TEST(PictureView, InstructionPictureIsOnScreenAsItsPng) {
 
 TEST(PictureView, InstructionPictureReadsItsLargeCopyOnlyWhenTheViewGrows) {
     ViewWindow window;
-    EXPECT_EQ(text(window.view.picture_size()), "1680x1260");
-    EXPECT_EQ(text(window.view.placed_size()), "649x486");
-    EXPECT_EQ(text(window.view.decoded_size()), "649x486");
+    EXPECT_EQ(text(window.probe.picture_size()), "1680x1260");
+    EXPECT_EQ(text(window.probe.placed_size()), "649x486");
+    EXPECT_EQ(text(window.probe.decoded_size()), "649x486");
 
     window.resize_and_wait(1000, 800);
-    EXPECT_EQ(text(window.view.placed_size()), "1000x750");
-    EXPECT_EQ(text(window.view.decoded_size()), "1680x1260");
+    EXPECT_EQ(text(window.probe.placed_size()), "1000x750");
+    EXPECT_EQ(text(window.probe.decoded_size()), "1680x1260");
 }

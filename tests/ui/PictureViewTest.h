@@ -14,6 +14,7 @@
 
 #include "tests/kit/ExifOrientation.h"
 #include "tests/kit/MainLoop.h"
+#include "tests/kit/PictureViewProbe.h"
 #include "ui/PictureView.h"
 
 namespace picture_test {
@@ -52,7 +53,7 @@ inline std::string save_jpeg_with_orientation(const Glib::RefPtr<Gdk::Pixbuf>& p
     return path;
 }
 
-inline std::string text(ui::Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+inline std::string text(picture::Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 // A window whose whole client area is the picture view.
 class ViewWindow : public Gtk::Window {
@@ -61,7 +62,7 @@ public:
         add(view);
         set_default_size(width, height);
         move(0, 0);
-        view.signal_painted().connect([this] { ++paints; });
+        probe.signal_painted().connect([this] { ++paints; });
         show_all();
         EXPECT_TRUE(kit::run_until([&] { return paints > 0 && view.get_allocation().get_width() == width; }));
     }
@@ -76,7 +77,7 @@ public:
     // Shows the file and returns once its picture has come; a failure to read it is thrown from here.
     void load_and_wait(const std::string& path) {
         view.load(path);
-        view.wait_until_read();
+        probe.wait_until_read();
     }
 
     // Returns once the view has its new size, whatever is still being read for it.
@@ -89,7 +90,7 @@ public:
 
     void resize_and_wait(int width, int height) {
         resize_to(width, height);
-        view.wait_until_read();
+        probe.wait_until_read();
         repaint();
     }
 
@@ -97,7 +98,7 @@ public:
     void refit_and_wait(bool proportional, bool stretch) {
         view.set_proportional(proportional);
         view.set_stretch(stretch);
-        view.wait_until_read();
+        probe.wait_until_read();
         repaint();
     }
 
@@ -111,6 +112,7 @@ public:
     }
 
     ui::PictureView view;
+    kit::PictureViewProbe probe{view};
     int paints = 0;
 };
 

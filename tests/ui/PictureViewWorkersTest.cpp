@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures are read by worker threads: what the view shows while a photo is being read, and that a
 // picture coming late for a photo no longer wanted never reaches the screen.
+#include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
 
 #include "HeldDecoder.h"
-#include "tests/kit/MainLoop.h"
 #include "PictureViewTest.h"
+#include "picture/PictureReader.h"
+#include "tests/kit/MainLoop.h"
 #include "tests/kit/TempFolder.h"
-#include "ui/PictureReader.h"
 
 using namespace picture_test;
 
@@ -18,6 +21,58 @@ constexpr guint32 kYellow = 0xffff00ff;
 
 // The background where no picture is drawn: below the instruction picture, which is 649 × 486 here.
 guint32 background_of(ViewWindow& window) { return window.pixel(648, 487); }
+
+// A reading stuck in the system, as on a network share that went away: cancelling it changes nothing,
+// it returns only when let go (or after a minute, so that a view that waits for it fails the test
+// instead of hanging it).
+class StuckReading {
+public:
+    static picture::Decoders decoders(const std::shared_ptr<StuckReading>& stuck) {
+        return {[stuck](const std::string&, const std::string&, const picture::Fit&, GCancellable*, std::int64_t) {
+                    stuck->stick();
+                    return picture::DecodedPicture{};
+                },
+                [](const std::string&, const std::string&) { return picture::DecodedPicture{}; }};
+    }
+
+    // Waits until a reading is stuck; false if none is within a minute. What the main loop has pending
+    // is handled first: the view sends its workers their orders when it is idle.
+    bool wait_until_stuck() {
+        while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return m_stuck; });
+    }
+    bool stuck() {
+        std::lock_guard lock(m_mutex);
+        return m_stuck;
+    }
+    void let_go() {
+        std::lock_guard lock(m_mutex);
+        m_let_go = true;
+        m_changed.notify_all();
+    }
+    bool wait_until_returned() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return m_returned; });
+    }
+
+private:
+    void stick() {
+        std::unique_lock lock(m_mutex);
+        m_stuck = true;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return m_let_go; });
+        m_stuck = false;
+        m_returned = true;
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stuck = false;
+    bool m_let_go = false;
+    bool m_returned = false;
+};
 
 }  // namespace
 
@@ -34,7 +89,7 @@ TEST(PictureViewWorkers, APictureThatComesLateForAnotherPhotoIsNeverShown) {
         const std::string green = save(solid(400, 300, kGreen), folder / "green.png", "png");
         auto held = std::make_shared<HeldDecoder>();
         ViewWindow window;
-        window.view.use_decoders(HeldDecoder::decoders(held));
+        window.probe.use_decoders(HeldDecoder::decoders(held));
         const guint32 background = background_of(window);
         held->release(red);
         window.load_and_wait(red);
@@ -42,8 +97,8 @@ TEST(PictureViewWorkers, APictureThatComesLateForAnotherPhotoIsNeverShown) {
         // While blue is being read, the screen shows nothing of red: the fields already name blue.
         window.view.load(blue);
         ASSERT_TRUE(held->wait_until_held(blue));
-        EXPECT_EQ(window.view.shown_path(), "");
-        EXPECT_EQ(window.view.waiting_path(), blue);
+        EXPECT_EQ(window.probe.shown_path(), "");
+        EXPECT_EQ(window.probe.waiting_path(), blue);
         EXPECT_TRUE(window.view.showing_nothing_of_waited_photo());
         window.repaint();
         EXPECT_EQ(window.pixel(10, 10), background);
@@ -52,11 +107,11 @@ TEST(PictureViewWorkers, APictureThatComesLateForAnotherPhotoIsNeverShown) {
         window.view.load(green);
         window.view.prefetch(c.still_read_ahead ? std::vector<std::string>{blue} : std::vector<std::string>{});
         held->release(green);
-        ASSERT_TRUE(kit::run_until([&] { return window.view.shown_path() == green; }));
+        ASSERT_TRUE(kit::run_until([&] { return window.probe.shown_path() == green; }));
         held->release(blue);
-        window.view.wait_until_read();
-        EXPECT_EQ(window.view.shown_path(), green);
-        EXPECT_EQ(window.view.waiting_path(), "");
+        window.probe.wait_until_read();
+        EXPECT_EQ(window.probe.shown_path(), green);
+        EXPECT_EQ(window.probe.waiting_path(), "");
         window.repaint();
         EXPECT_TRUE(near(window.pixel(10, 10), kGreen));
     }
@@ -67,21 +122,22 @@ TEST(PictureViewWorkers, TheFilesPreviewStandsInUntilItsPictureIsRead) {
     const std::string blue = save(solid(400, 300, kBlue), folder / "blue.png", "png");
     auto held = std::make_shared<HeldDecoder>();
     const Glib::RefPtr<Gdk::Pixbuf> preview = solid(40, 30, kYellow);
-    held->give_preview(blue, {ui::adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(preview->gobj()))), {400, 300}});
+    held->give_preview(blue,
+                       {picture::adopt_pixbuf(static_cast<GdkPixbuf*>(g_object_ref(preview->gobj()))), {400, 300}});
     ViewWindow window;
-    window.view.use_decoders(HeldDecoder::decoders(held));
+    window.probe.use_decoders(HeldDecoder::decoders(held));
 
     window.view.load(blue);
-    ASSERT_TRUE(kit::run_until([&] { return window.view.showing_preview(); }));
-    EXPECT_EQ(window.view.shown_path(), blue);
+    ASSERT_TRUE(kit::run_until([&] { return window.probe.showing_preview(); }));
+    EXPECT_EQ(window.probe.shown_path(), blue);
     EXPECT_FALSE(window.view.showing_nothing_of_waited_photo());
     window.repaint();
     EXPECT_TRUE(near(window.pixel(10, 10), kYellow));
     EXPECT_TRUE(near(window.pixel(648, 485), kYellow));  // scaled to where the whole photo goes
 
     held->release(blue);
-    window.view.wait_until_read();
-    EXPECT_FALSE(window.view.showing_preview());
+    window.probe.wait_until_read();
+    EXPECT_FALSE(window.probe.showing_preview());
     window.repaint();
     EXPECT_TRUE(near(window.pixel(10, 10), kBlue));
 }
@@ -91,26 +147,26 @@ TEST(PictureViewWorkers, AGrownViewScalesUpWhatItHasUntilTheLargerPictureIsRead)
     const std::string photo = save(halves(1600, 1200, kRed, kBlue), folder / "photo.jpg", "jpeg");
     auto held = std::make_shared<HeldDecoder>();
     ViewWindow window;
-    window.view.use_decoders(HeldDecoder::decoders(held));
+    window.probe.use_decoders(HeldDecoder::decoders(held));
     held->release(photo);
     window.load_and_wait(photo);
-    EXPECT_EQ(text(window.view.decoded_size()), "649x486");
+    EXPECT_EQ(text(window.probe.decoded_size()), "649x486");
 
     held->hold_again(photo);
     window.resize_to(1000, 800);
     ASSERT_TRUE(held->wait_until_held(photo));
     window.repaint();
-    EXPECT_EQ(window.view.shown_path(), photo);
-    EXPECT_EQ(text(window.view.decoded_size()), "649x486");
+    EXPECT_EQ(window.probe.shown_path(), photo);
+    EXPECT_EQ(text(window.probe.decoded_size()), "649x486");
     EXPECT_TRUE(near(window.pixel(999, 749), kBlue));
 
     held->release(photo);
-    window.view.wait_until_read();
-    EXPECT_EQ(text(window.view.decoded_size()), "1000x750");
+    window.probe.wait_until_read();
+    EXPECT_EQ(text(window.probe.decoded_size()), "1000x750");
 }
 
 TEST(PictureViewWorkers, LargeReadingsTakeTurnsAndAReadingCancelledWhileWaitingGivesUp) {
-    ui::Turns turns;
+    picture::Turns turns;
     std::unique_lock first = turns.wait(nullptr);
     ASSERT_TRUE(first);
     // While the first holds the turn, a second waits until it is cancelled, and then goes without.
@@ -123,4 +179,21 @@ TEST(PictureViewWorkers, LargeReadingsTakeTurnsAndAReadingCancelledWhileWaitingG
     auto third = std::async(std::launch::async, [&] { return turns.wait(nullptr).owns_lock(); });
     first.unlock();
     EXPECT_TRUE(third.get());
+}
+
+TEST(PictureViewWorkers, TheViewGoesWithoutWaitingForAReadingStuckInTheSystem) {
+    TempFolder folder;
+    const std::string photo = save(solid(400, 300, kRed), folder / "photo.png", "png");
+    auto stuck = std::make_shared<StuckReading>();
+    auto window = std::make_unique<ViewWindow>();
+    window->probe.use_decoders(StuckReading::decoders(stuck));
+    window->view.load(photo);
+    ASSERT_TRUE(stuck->wait_until_stuck());
+
+    // As when the program quits: the view goes while its worker is still stuck in the reading.
+    window.reset();
+    EXPECT_TRUE(stuck->stuck());
+    // Let go, the worker ends by itself, telling no one.
+    stuck->let_go();
+    EXPECT_TRUE(stuck->wait_until_returned());
 }

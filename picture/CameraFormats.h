@@ -11,7 +11,7 @@
 #include "PhotoMetadata.h"
 #include "RawPhoto.h"
 
-namespace ui {
+namespace picture {
 
 // What the module gives: the readers behind read_metadata() and open_raw_photo().
 struct CameraFormats {
@@ -32,4 +32,4 @@ struct LoadedCameraFormats {
 };
 const LoadedCameraFormats& camera_formats();
 
-}  // namespace ui
+}  // namespace picture

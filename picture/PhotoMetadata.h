@@ -11,7 +11,9 @@
 
 #include "Placement.h"
 
-namespace ui {
+namespace picture {
+
+class PhotoFile;
 
 struct PhotoMetadata {
     int orientation = 1;  // Exif orientation, 1 to 8; 1 when the file records none
@@ -30,11 +32,11 @@ struct PreviewSize {
     int at_most = 0;
 };
 
-// The metadata of the file, with the preview asked for. A file exiv2 cannot read, one without
+// The metadata of the open file, with the preview asked for. A file exiv2 cannot read, one without
 // metadata, or a camera formats module that cannot be loaded gives the defaults: metadata never keeps
 // a picture from being shown.
-PhotoMetadata read_metadata(const std::string& path, PreviewSize preview = {});
+PhotoMetadata read_metadata(const PhotoFile& file, PreviewSize preview = {});
 // The same from the bytes of a whole file.
 PhotoMetadata read_metadata(const unsigned char* data, std::size_t size, PreviewSize preview = {});
 
-}  // namespace ui
+}  // namespace picture

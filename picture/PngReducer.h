@@ -8,11 +8,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "PhotoDecoder.h"
+#include "PhotoFile.h"
 
-namespace ui {
+namespace picture {
 
 // The PNG file's picture at the size the fit draws it, each pixel the average of those it stands for,
 // turned upright as the Exif orientation it may carry says. Drawn unscaled and larger than the view,
@@ -21,7 +21,7 @@ namespace ui {
 // limit). Nothing when this way does not apply or the file is not a PNG it can read: a picture needed
 // whole, an interlaced file (whose last rows come only at the end), a damaged one. The photo decoder
 // then reads it, and says what is wrong. Safe to call from any thread.
-std::optional<DecodedPicture> read_png_reduced(const std::string& path, const Fit& fit, GCancellable* cancellable,
+std::optional<DecodedPicture> read_png_reduced(const PhotoFile& file, const Fit& fit, GCancellable* cancellable,
                                                std::int64_t max_pixels);
 
-}  // namespace ui
+}  // namespace picture

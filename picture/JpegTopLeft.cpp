@@ -10,7 +10,7 @@
 
 #include "PhotoMetadata.h"
 
-namespace ui {
+namespace picture {
 
 namespace {
 
@@ -178,15 +178,12 @@ std::optional<DecodedPicture> read_jpeg_top_left(std::FILE* file, int orientatio
     return result;
 }
 
-std::optional<DecodedPicture> read_jpeg_top_left(const std::string& path, const Fit& fit, GCancellable* cancellable,
+std::optional<DecodedPicture> read_jpeg_top_left(const PhotoFile& file, const Fit& fit, GCancellable* cancellable,
                                                  std::int64_t max_pixels) {
-    if (path.find('\0') != std::string::npos) return std::nullopt;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::optional<DecodedPicture> result =
-        read_jpeg_top_left(file, read_metadata(path).orientation, fit, cancellable, max_pixels);
-    std::fclose(file);
-    return result;
+    const int orientation = read_metadata(file).orientation;
+    const auto stream = file.rewound_stdio();
+    if (!stream) return std::nullopt;
+    return read_jpeg_top_left(stream.get(), orientation, fit, cancellable, max_pixels);
 }
 
 std::int64_t progressive_jpeg_coefficient_bytes(std::FILE* file) {
@@ -205,13 +202,9 @@ std::int64_t progressive_jpeg_coefficient_bytes(std::FILE* file) {
     return bytes;
 }
 
-std::int64_t progressive_jpeg_coefficient_bytes(const std::string& path) {
-    if (path.find('\0') != std::string::npos) return 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return 0;
-    const std::int64_t bytes = progressive_jpeg_coefficient_bytes(file);
-    std::fclose(file);
-    return bytes;
+std::int64_t progressive_jpeg_coefficient_bytes(const PhotoFile& file) {
+    const auto stream = file.rewound_stdio();
+    return stream ? progressive_jpeg_coefficient_bytes(stream.get()) : 0;
 }
 
-}  // namespace ui
+}  // namespace picture

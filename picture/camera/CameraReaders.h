@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "ui/PhotoMetadata.h"
-#include "ui/RawPhoto.h"
+#include "picture/PhotoMetadata.h"
+#include "picture/RawPhoto.h"
 
-namespace ui::camera {
+namespace picture::camera {
 
 PhotoMetadata metadata_of_file(const std::string& path, PreviewSize preview);
 PhotoMetadata metadata_of_bytes(const unsigned char* data, std::size_t size, PreviewSize preview);
@@ -17,4 +17,4 @@ PhotoMetadata metadata_of_bytes(const unsigned char* data, std::size_t size, Pre
 std::unique_ptr<RawPhoto> raw_photo_of_file(const std::string& path);
 std::unique_ptr<RawPhoto> raw_photo_of_bytes(const unsigned char* data, std::size_t size);
 
-}  // namespace ui::camera
+}  // namespace picture::camera

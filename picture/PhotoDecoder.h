@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a picture file at the size the picture view will draw it.
 //
-// This works on plain gdk-pixbuf objects rather than gtkmm wrappers: the prefetch thread decodes with
-// it too, and glibmm's wrappers are not meant to be made or shared outside the main thread.
+// This works on plain gdk-pixbuf objects rather than the toolkit's C++ wrappers: the picture reader's
+// workers decode with it, and those wrappers are not meant to be made or shared outside the main thread.
 #pragma once
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -16,7 +16,9 @@
 
 #include "Placement.h"
 
-namespace ui {
+namespace picture {
+
+class PhotoFile;
 
 // Shared ownership of a gdk-pixbuf picture; its reference count is atomic, so it may cross threads.
 using PixbufPtr = std::shared_ptr<GdkPixbuf>;
@@ -70,6 +72,13 @@ std::vector<std::string> shown_extensions();
 // Whether the reader is the one for camera RAW files.
 bool is_raw_reader(const std::string& reader);
 
+// The reader of the pictures built into the program, which are named by their resource path.
+inline const std::string kBuiltInReader = "built-in";
+
+// The picture built into the program at the resource path, whole. Throws Glib::Error when the program
+// lacks it. Safe to call from any thread.
+DecodedPicture read_built_in_picture(const std::string& resource_path);
+
 // Reads the file with the named reader, turns it upright, and keeps no more pixels than the fit draws
 // (see decode_size). Upright is what the file's orientation data says: its Exif orientation, read
 // with exiv2; the turning and mirroring HEIF and AVIF carry themselves; a RAW file's own as LibRaw
@@ -80,11 +89,15 @@ bool is_raw_reader(const std::string& reader);
 // would exceed `max_pixels` (0: no limit). Safe to call from any thread.
 DecodedPicture decode_picture(const std::string& path, const std::string& reader, const Fit& fit,
                               GCancellable* cancellable = nullptr, std::int64_t max_pixels = 0);
+// The same from a file opened as the reader allows (see whole_file_limit).
+DecodedPicture decode_picture(const PhotoFile& file, const std::string& reader, const Fit& fit,
+                              GCancellable* cancellable = nullptr, std::int64_t max_pixels = 0);
 
 // A small picture that can stand for the photo while it is being read: the preview the file carries
 // (a JPEG's Exif thumbnail; a RAW file's preview when it is only 100 to 1024 pixels long), upright,
 // with the natural size of the whole photo when the file records it. No pixels when the file carries
-// none that small. Much cheaper than decode_picture; never throws. Safe to call from any thread.
+// none that small, or cannot be opened. Much cheaper than decode_picture; never throws. Safe to call
+// from any thread.
 DecodedPicture read_embedded_preview(const std::string& path, const std::string& reader);
 
-}  // namespace ui
+}  // namespace picture

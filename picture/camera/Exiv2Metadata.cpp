@@ -5,7 +5,7 @@
 
 #include "CameraReaders.h"
 
-namespace ui::camera {
+namespace picture::camera {
 
 namespace {
 
@@ -70,4 +70,4 @@ PhotoMetadata metadata_of_bytes(const unsigned char* data, std::size_t size, Pre
     }
 }
 
-}  // namespace ui::camera
+}  // namespace picture::camera

@@ -10,7 +10,7 @@
 
 #include "PhotoMetadata.h"
 
-namespace ui {
+namespace picture {
 
 namespace {
 
@@ -122,20 +122,18 @@ void ignore_warning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-std::optional<DecodedPicture> read_png_reduced(const std::string& path, const Fit& fit, GCancellable* cancellable,
+std::optional<DecodedPicture> read_png_reduced(const PhotoFile& photo, const Fit& fit, GCancellable* cancellable,
                                                std::int64_t max_pixels) {
-    if (path.find('\0') != std::string::npos) return std::nullopt;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
+    const auto stream = photo.rewound_stdio();
+    if (!stream) return std::nullopt;
+    std::FILE* const file = stream.get();
     png_byte signature[8] = {};
-    if (std::fread(signature, 1, sizeof signature, file) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0) {
-        std::fclose(file);
+    if (std::fread(signature, 1, sizeof signature, file) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0)
         return std::nullopt;
-    }
     Reduction r;
     r.cancellable = cancellable;
     // The Exif orientation a PNG may carry (an eXIf chunk), read as for every other format.
-    r.orientation = read_metadata(path).orientation;
+    r.orientation = read_metadata(photo).orientation;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &ignore_warning);
     r.info = r.png ? png_create_info_struct(r.png) : nullptr;
     std::optional<DecodedPicture> result;
@@ -165,8 +163,7 @@ std::optional<DecodedPicture> read_png_reduced(const std::string& path, const Fi
     }
     if (r.out) g_object_unref(r.out);
     png_destroy_read_struct(&r.png, r.info ? &r.info : nullptr, nullptr);
-    std::fclose(file);
     return result;
 }
 
-}  // namespace ui
+}  // namespace picture

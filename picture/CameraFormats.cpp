@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CameraFormats.h"
 
+#include "PhotoFile.h"
 #include "core/Translate.h"
 
-namespace ui {
+namespace picture {
 
-PhotoMetadata read_metadata(const std::string& path, PreviewSize preview) {
+// The module's readers open files by name: they are given the name of the file already open.
+
+PhotoMetadata read_metadata(const PhotoFile& file, PreviewSize preview) {
     const CameraFormats* formats = camera_formats().formats;
-    return formats ? formats->metadata_of_file(path, preview) : PhotoMetadata{};
+    return formats ? formats->metadata_of_file(file.name_for_libraries(), preview) : PhotoMetadata{};
 }
 
 PhotoMetadata read_metadata(const unsigned char* data, std::size_t size, PreviewSize preview) {
@@ -27,12 +30,12 @@ const CameraFormats& camera_formats_for_raw() {
 
 }  // namespace
 
-std::unique_ptr<RawPhoto> open_raw_photo(const std::string& path) {
-    return camera_formats_for_raw().raw_photo_of_file(path);
+std::unique_ptr<RawPhoto> open_raw_photo(const PhotoFile& file) {
+    return camera_formats_for_raw().raw_photo_of_file(file.name_for_libraries());
 }
 
 std::unique_ptr<RawPhoto> open_raw_photo(const unsigned char* data, std::size_t size) {
     return camera_formats_for_raw().raw_photo_of_bytes(data, size);
 }
 
-}  // namespace ui
+}  // namespace picture

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-namespace ui {
+namespace picture {
 
 std::string program_folder() {
     const std::unique_ptr<gchar, decltype(&g_free)> program(g_file_read_link("/proc/self/exe", nullptr), g_free);
     return program ? Glib::path_get_dirname(program.get()) : std::string(".");
 }
 
-}  // namespace ui
+}  // namespace picture

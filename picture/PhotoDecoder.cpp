@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PhotoDecoder.h"
 
+#include <gio/gunixinputstream.h>
 #include <glibmm/error.h>
 
 #include <algorithm>
@@ -10,13 +11,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "PhotoFile.h"
 #include "PhotoMetadata.h"
 #include "RawPhoto.h"
 #include "core/Paths.h"
 #include "core/PhotoKinds.h"
 #include "core/Translate.h"
 
-namespace ui {
+namespace picture {
 
 namespace {
 
@@ -208,9 +210,10 @@ bool covers_half_size(Size preview, Size half) { return preview.width >= half.wi
 
 // A camera RAW: the largest embedded preview when it holds as many pixels as the view draws,
 // otherwise the raw data developed at half size.
-DecodedPicture decode_raw(const std::string& path, const Fit& fit, GCancellable* cancellable, std::int64_t max_pixels) {
+DecodedPicture decode_raw(const PhotoFile& file, const Fit& fit, GCancellable* cancellable, std::int64_t max_pixels) {
+    const std::string& path = file.path();
     try {
-        const std::unique_ptr<RawPhoto> raw = open_raw_photo(path);
+        const std::unique_ptr<RawPhoto> raw = open_raw_photo(file);
         const int orientation = raw->orientation();
         RawPhoto::Preview preview = raw->preview();
         if (preview.kind == RawPhoto::Preview::Kind::jpeg && preview.size.width <= 0)
@@ -266,9 +269,9 @@ PixbufPtr read_upright(GdkPixbufLoader* loader, const std::vector<unsigned char>
 // A RAW file's stand-in: its largest preview, as LibRaw finds it, when that is small. A large one is
 // what the picture itself is read from, and would come hardly sooner. (exiv2 copies every preview a
 // RAW file holds, several times, to list them: a hundred milliseconds beside the picture's reading.)
-DecodedPicture raw_stand_in(const std::string& path) {
+DecodedPicture raw_stand_in(const PhotoFile& file) {
     try {
-        const std::unique_ptr<RawPhoto> raw = open_raw_photo(path);
+        const std::unique_ptr<RawPhoto> raw = open_raw_photo(file);
         RawPhoto::Preview preview = raw->preview();
         if (preview.kind == RawPhoto::Preview::Kind::jpeg && preview.size.width <= 0)
             preview.size = jpeg_size(preview.bytes);
@@ -349,6 +352,13 @@ std::vector<std::string> shown_extensions() {
 
 bool is_raw_reader(const std::string& reader) { return reader == kRawReader; }
 
+DecodedPicture read_built_in_picture(const std::string& resource_path) {
+    GError* error = nullptr;
+    PixbufPtr pixels = adopt_pixbuf(gdk_pixbuf_new_from_resource(resource_path.c_str(), &error));
+    if (!pixels) throw_error(error);
+    return {pixels, size_of(pixels)};
+}
+
 bool covers(const DecodedPicture& picture, const Fit& fit) {
     if (!picture.pixels) return false;
     const Size have = size_of(picture.pixels);
@@ -362,42 +372,36 @@ bool covers(const DecodedPicture& picture, const Fit& fit) {
 
 DecodedPicture decode_picture(const std::string& path, const std::string& reader, const Fit& fit,
                               GCancellable* cancellable, std::int64_t max_pixels) {
-    // The system would read such a name only up to the NUL, which names another file.
-    if (path.find('\0') != std::string::npos)
-        throw_error(g_error_new(G_FILE_ERROR, G_FILE_ERROR_INVAL,
-                                core::tr("Cannot open \u201c%s\u201d: a file name cannot hold a NUL character").c_str(),
-                                path.c_str()));
-    GError* error = nullptr;
-    Owned<GFile> file(g_file_new_for_path(path.c_str()));
-    Owned<GFileInputStream> stream(g_file_read(file.get(), cancellable, &error));
-    if (!stream) {
-        if (g_cancellable_is_cancelled(cancellable)) {
-            g_error_free(error);
-            return {};
-        }
-        throw_error(error);
-    }
-    if (reader == kRawReader) {
-        stream.reset();  // it said whether the file can be read; LibRaw reads it itself
-        return decode_raw(path, fit, cancellable, max_pixels);
-    }
-    const int orientation = turns_itself(reader) ? 1 : read_metadata(path).orientation;
-    return decode_stream(G_INPUT_STREAM(stream.get()), path, reader,
+    return decode_picture(PhotoFile(path, whole_file_limit(reader)), reader, fit, cancellable, max_pixels);
+}
+
+DecodedPicture decode_picture(const PhotoFile& file, const std::string& reader, const Fit& fit,
+                              GCancellable* cancellable, std::int64_t max_pixels) {
+    if (reader == kRawReader) return decode_raw(file, fit, cancellable, max_pixels);
+    const int orientation = turns_itself(reader) ? 1 : read_metadata(file).orientation;
+    file.rewind();
+    const Owned<GInputStream> stream(g_unix_input_stream_new(file.descriptor(), FALSE));
+    return decode_stream(stream.get(), file.path(), reader,
                          {fit, reader == "jpeg", orientation, std::nullopt, {}, max_pixels, false}, cancellable);
 }
 
 DecodedPicture read_embedded_preview(const std::string& path, const std::string& reader) {
-    if (turns_itself(reader) || path.find('\0') != std::string::npos) return {};
-    if (reader == kRawReader) return raw_stand_in(path);
-    const PhotoMetadata metadata = read_metadata(path, {100, kStandInLongestSide});
-    if (metadata.preview.empty()) return {};
-    const Owned<GdkPixbufLoader> loader(
-        gdk_pixbuf_loader_new_with_mime_type(metadata.preview_type.c_str(), nullptr));
-    const int orientation = metadata.orientation;
-    PixbufPtr pixels = read_upright(loader.get(), metadata.preview, orientation);
-    if (!pixels) return {};
-    const Size natural = metadata.stored.width > 0 ? upright(metadata.stored, orientation) : size_of(pixels);
-    return {pixels, natural};
+    if (turns_itself(reader)) return {};
+    try {
+        const PhotoFile file(path);
+        if (reader == kRawReader) return raw_stand_in(file);
+        const PhotoMetadata metadata = read_metadata(file, {100, kStandInLongestSide});
+        if (metadata.preview.empty()) return {};
+        const Owned<GdkPixbufLoader> loader(
+            gdk_pixbuf_loader_new_with_mime_type(metadata.preview_type.c_str(), nullptr));
+        const int orientation = metadata.orientation;
+        PixbufPtr pixels = read_upright(loader.get(), metadata.preview, orientation);
+        if (!pixels) return {};
+        const Size natural = metadata.stored.width > 0 ? upright(metadata.stored, orientation) : size_of(pixels);
+        return {pixels, natural};
+    } catch (const Glib::Error&) {
+        return {};  // the picture's own reading says what is wrong with the file
+    }
 }
 
-}  // namespace ui
+}  // namespace picture

@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace ui {
+namespace picture {
 
 // The folder of the program's own file; "." when the system cannot tell.
 std::string program_folder();
 
-}  // namespace ui
+}  // namespace picture

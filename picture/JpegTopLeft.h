@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <string>
 
 #include "PhotoDecoder.h"
+#include "PhotoFile.h"
 
-namespace ui {
+namespace picture {
 
 // When the fit draws the JPEG file's picture at its natural size and larger than the view, the
 // top-left part the view shows, upright as the Exif orientation says, and only that is decoded
@@ -21,17 +21,17 @@ namespace ui {
 // (0: no limit). Nothing when this way does not apply or the file is not a JPEG it can read: a picture
 // that is scaled or fits in the view, CMYK, a damaged file. The photo decoder then reads it, and says
 // what is wrong. Safe to call from any thread.
-std::optional<DecodedPicture> read_jpeg_top_left(const std::string& path, const Fit& fit, GCancellable* cancellable,
+std::optional<DecodedPicture> read_jpeg_top_left(const PhotoFile& file, const Fit& fit, GCancellable* cancellable,
                                                  std::int64_t max_pixels);
 
-// The same from an open file, whose Exif orientation (1 to 8) is given.
+// The same from a stream of the file's bytes, whose Exif orientation (1 to 8) is given.
 std::optional<DecodedPicture> read_jpeg_top_left(std::FILE* file, int orientation, const Fit& fit,
                                                  GCancellable* cancellable, std::int64_t max_pixels);
 
 // What libjpeg holds besides the picture while it reads a progressive JPEG file: all its
 // coefficients, 128 bytes for each 8 × 8 block of each colour, whatever size it is read at. 0 for a
 // baseline file, which is read a few rows at a time, and for a file it cannot read.
-std::int64_t progressive_jpeg_coefficient_bytes(const std::string& path);
+std::int64_t progressive_jpeg_coefficient_bytes(const PhotoFile& file);
 std::int64_t progressive_jpeg_coefficient_bytes(std::FILE* file);
 
-}  // namespace ui
+}  // namespace picture

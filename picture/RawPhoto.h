@@ -15,7 +15,9 @@
 
 #include "Placement.h"
 
-namespace ui {
+namespace picture {
+
+class PhotoFile;
 
 // A RAW file LibRaw cannot open, or one that holds no picture it can give; the text says why.
 class RawError : public std::runtime_error {
@@ -46,10 +48,10 @@ public:
     virtual std::vector<unsigned char> develop_half_size(const std::function<bool()>& cancelled) = 0;
 };
 
-// The file's description (sizes, orientation, where the preview lies), not its pixels. Throws
+// The open file's description (sizes, orientation, where the preview lies), not its pixels. Throws
 // RawError when LibRaw does not take the file, or when the camera formats module cannot be loaded.
-std::unique_ptr<RawPhoto> open_raw_photo(const std::string& path);
+std::unique_ptr<RawPhoto> open_raw_photo(const PhotoFile& file);
 // The same from bytes in memory, which must outlive the object.
 std::unique_ptr<RawPhoto> open_raw_photo(const unsigned char* data, std::size_t size);
 
-}  // namespace ui
+}  // namespace picture

@@ -7,7 +7,7 @@
 #include "CameraReaders.h"
 #include "core/Translate.h"
 
-namespace ui::camera {
+namespace picture::camera {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::unique_ptr<RawPhoto> raw_photo_of_bytes(const unsigned char* data, std::siz
     return std::make_unique<LibRawPhoto>(data, size);
 }
 
-}  // namespace ui::camera
+}  // namespace picture::camera

@@ -11,7 +11,7 @@
 #error "Where the camera formats module lies is a build setting: see ui/CMakeLists.txt."
 #endif
 
-namespace ui {
+namespace picture {
 
 namespace {
 
@@ -45,4 +45,4 @@ const LoadedCameraFormats& camera_formats() {
     return loaded;
 }
 
-}  // namespace ui
+}  // namespace picture

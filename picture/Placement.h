@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace ui {
+namespace picture {
 
 struct Size {
     int width = 0;
@@ -48,4 +48,4 @@ constexpr bool decoded_covers(Size decoded, Size natural, Size placed) {
     return placed.width <= decoded.width && placed.height <= decoded.height;
 }
 
-}  // namespace ui
+}  // namespace picture
