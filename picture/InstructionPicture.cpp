@@ -5,20 +5,23 @@
 
 #include <string>
 
+#include "BuiltIn.h"
+
 namespace picture {
 
 namespace {
 
 // Where the manifest in resources/ puts the pictures: the whole one, and the copy at the view's first
 // size, made by the build from its PNG, as 8-bit RGB rows (padded to 4 bytes) and as 32-bit xRGB.
-const std::string kWhole = "/dax-photo-zazoruv/instructions.png";
-const char* const kCopyRgb = "/dax-photo-zazoruv/instructions-649.rgb";
-const char* const kCopyXrgb = "/dax-photo-zazoruv/instructions-649.xrgb";
+// In the language of the program's texts.
+const char* const kWhole = "instructions.png";
+const char* const kCopyRgb = "instructions-649.rgb";
+const char* const kCopyXrgb = "instructions-649.xrgb";
 constexpr int kCopyRgbStride = (InstructionPicture::kCopySize.width * 3 + 3) / 4 * 4;
 
 // A built-in picture's raw pixels where the program keeps them; null when missing or not of that size.
-std::shared_ptr<GBytes> raw_pixels(const char* resource_path, int stride) {
-    std::shared_ptr<GBytes> bytes(g_resources_lookup_data(resource_path, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr),
+std::shared_ptr<GBytes> raw_pixels(const char* name, int stride) {
+    std::shared_ptr<GBytes> bytes(g_resources_lookup_data(built_in_path(name).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr),
                                   [](GBytes* b) {
                                       if (b) g_bytes_unref(b);
                                   });
@@ -43,6 +46,6 @@ const void* InstructionPicture::copy_xrgb() const {
     return m_copy_xrgb ? g_bytes_get_data(m_copy_xrgb.get(), nullptr) : nullptr;
 }
 
-PictureReader::Job InstructionPicture::whole_picture_job() { return {kWhole, kBuiltInReader, true}; }
+PictureReader::Job InstructionPicture::whole_picture_job() { return {built_in_path(kWhole), kBuiltInReader, true}; }
 
 }  // namespace picture

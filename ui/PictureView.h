@@ -47,6 +47,8 @@ public:
 
     // True while the photo asked for shows nothing of itself, only the background.
     bool showing_nothing_of_waited_photo() const { return !m_waiting.path.empty() && !m_showing_preview; }
+    // Each paint of the view, once drawn.
+    sigc::signal<void>& signal_painted() { return m_painted; }
 
 private:
     // What only tests and benchmarks ask of the view (tests/kit/PictureViewProbe.h).
