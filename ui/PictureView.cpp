@@ -53,6 +53,7 @@ void PictureView::load(const std::string& path) {
     } catch (...) {
         // The picture waited for until now is no longer wanted, and this one cannot come.
         show_failure();
+        throw;
     }
     std::optional<DecodedPicture> ready = m_reader.take(path, reader, current_fit());
     if (ready) {
@@ -75,7 +76,6 @@ void PictureView::show_failure() {
     get_accessible()->set_description(m_cannot_show);
     ask_reader();
     paint_now();
-    throw;
 }
 
 void PictureView::prefetch(const std::vector<std::string>& paths) {
@@ -128,6 +128,7 @@ void PictureView::take_what_arrived() {
                 std::rethrow_exception(failure);
             } catch (...) {
                 show_failure();
+                throw;
             }
         } else if (!m_showing_preview) {
             if (std::optional<DecodedPicture> preview = m_reader.preview(waiting.path, waiting.reader)) {

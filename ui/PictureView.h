@@ -77,8 +77,8 @@ private:
     picture::Fit current_fit() const;
     void show_instructions();
     void show(Picture picture, bool preview = false);
-    // The view for a photo that cannot be shown, and the failure on its way.
-    [[noreturn]] void show_failure();
+    // The view for a photo that cannot be shown; called while its failure is being handled.
+    void show_failure();
     void paint_now();
     void take_what_arrived();
     bool take_larger();
