@@ -168,8 +168,9 @@ void Journal::take_over(FileSystem& fs) {
         damaged += journal.contents.damaged_lines;
     }
     if (damaged > 0)
-        m_left_alone.push_back(
-            fill(tr("%1 damaged lines of an earlier rename journal were passed over."), {std::to_string(damaged)}));
+        m_left_alone.push_back(tr_n("%1 damaged line of an earlier rename journal was passed over.",
+                                    "%1 damaged lines of an earlier rename journal were passed over.",
+                                    static_cast<unsigned long>(damaged)));
     for (const std::string& name : unreadable)
         m_left_alone.push_back(fill(tr("An earlier rename journal cannot be read: %1."), {name}));
 
