@@ -220,7 +220,7 @@ std::string kept_after_stem(const std::string& own_name, const std::string& comp
     const std::string stem = base_name(own_name);
     if (under_stem(companion, stem)) return companion.substr(stem.size());
     // A sidecar keeps the extension of the file it is named after.
-    const std::string ending = extension(companion);
+    std::string ending = extension(companion);
     const std::string_view described = std::string_view(companion).substr(0, companion.size() - ending.size());
     if (same_text_ignoring_ascii_case(ending, ".xmp") && kind_of(described)) return extension(described) + ending;
     return ending;

@@ -141,7 +141,10 @@ private:
     // A box for each file a failure left neither under its old name nor its new one.
     void tell_stranded(const std::vector<Stranded>& stranded);
     void show_name(const std::string& text);
-    RenameRecord& record() { return m_journal ? static_cast<RenameRecord&>(*m_journal) : m_no_record; }
+    RenameRecord& record() {
+        if (m_journal) return *m_journal;
+        return m_no_record;
+    }
     void tell_journal_trouble();
     int position_of_renamed() const;
     std::vector<RemovedEntry> remove_companion_entries(const std::vector<FileMove>& moves, int& position);

@@ -67,7 +67,7 @@ std::optional<Box> find_box(const ReadAt& read_at, std::uint64_t begin, std::uin
 
 ReadAt reading(const unsigned char* data, std::size_t size) {
     return [data, size](std::uint64_t offset, unsigned char* into, std::size_t wanted) -> std::size_t {
-        if (offset >= size) return 0;
+        if (offset >= size || wanted == 0) return 0;
         const std::size_t got = std::min<std::uint64_t>(wanted, size - offset);
         std::memcpy(into, data + offset, got);
         return got;
@@ -121,7 +121,7 @@ std::string quicktime_content_identifier(const ReadAt& read_at, std::uint64_t fi
     const std::optional<Box> movie = find_box(read_at, 0, file_size, type_code("moov"));
     if (!movie) return {};
     const std::optional<Box> meta = find_box(read_at, movie->begin, movie->end, type_code("meta"));
-    if (!meta || meta->size() > kLargestMeta) return {};
+    if (!meta || meta->size() == 0 || meta->size() > kLargestMeta) return {};
     std::vector<unsigned char> bytes(static_cast<std::size_t>(meta->size()));
     if (read_at(meta->begin, bytes.data(), bytes.size()) != bytes.size()) return {};
     return identifier_in_meta(bytes);

@@ -107,7 +107,7 @@ std::vector<unsigned char> LibRawPhoto::develop_half_size(const std::function<bo
     const std::unique_ptr<libraw_processed_image_t, MemImageFree> image(m_raw->dcraw_make_mem_image(&made));
     if (!image) throw RawError(reason(made));
     if (image->type != LIBRAW_IMAGE_BITMAP || image->bits != 8 || (image->colors != 3 && image->colors != 1))
-        throw RawError(core::tr("The raw data developed into a picture of an unexpected kind"));
+        throw RawError(core::tr("its raw data developed into a picture of an unexpected kind"));
 
     m_half = {image->width, image->height};
     const std::size_t pixels = std::size_t{image->width} * image->height;

@@ -4,6 +4,7 @@
 // in a plain sentence to hold no picture when nothing of it can be read.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glibmm/error.h>
+#include <glibmm/spawn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -63,6 +64,15 @@ TEST(CameraFiles, TheShotIdentifierIsReadFromTheFileItselfAndOnlyFromARegularFil
         kit::copy_camera_file(name, folder / name);
     // The video as an export names it, and names that lead to no file a video could be read from.
     kit::copy_camera_file("IMG_3589.mov", folder / "IMG_3589_HEVC.MOV");
+    // A live photo saved as JPEG ("Most Compatible" on the iPhone) carries the same maker note.
+    const std::string jpeg = solid_jpeg(16, 16, 0x808080ff);
+    folder.write("IMG_3590.JPG", jpeg);
+    const std::vector<std::string> copy = {
+        "exiftool", "-q",     "-overwrite_original",  "-tagsFromFile", folder / "IMG_3589.HEIC", "-MakerNotes",
+        "-Make",    "-Model", folder / "IMG_3590.JPG"};
+    int status = -1;
+    Glib::spawn_sync("", copy, Glib::SPAWN_SEARCH_PATH, {}, nullptr, nullptr, &status);
+    ASSERT_EQ(status, 0);
     ASSERT_EQ(::mkfifo((folder / "clip.MOV").c_str(), 0600), 0);
     ASSERT_EQ(::mkdir((folder / "album.mov").c_str(), 0700), 0);
     struct Case {
@@ -73,6 +83,7 @@ TEST(CameraFiles, TheShotIdentifierIsReadFromTheFileItselfAndOnlyFromARegularFil
         {"IMG_3589.HEIC", kit::kLivePhotoIdentifier},
         {"IMG_3589.mov", kit::kLivePhotoIdentifier},
         {"IMG_3589_HEVC.MOV", kit::kLivePhotoIdentifier},
+        {"IMG_3590.JPG", kit::kLivePhotoIdentifier},
         {"CRW_0304.CRW", ""},
         {"CRW_0304.THM", ""},
         {"clip.MOV", ""},  // a named pipe: never opened, so never waited on
