@@ -108,6 +108,13 @@ bool under_stem(std::string_view name, std::string_view stem) {
     return name.size() > stem.size() && name[stem.size()] == '.' && begins_with(name, stem);
 }
 
+// How many characters the two begin with alike, letter case aside.
+std::size_t alike_at_start(std::string_view a, std::string_view b) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && same_text_ignoring_ascii_case(a.substr(n, 1), b.substr(n, 1))) ++n;
+    return n;
+}
+
 bool is_ascii_letter_or_digit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -140,6 +147,10 @@ std::vector<std::string> live_videos_by_identifier(const std::vector<std::string
     const std::string stem = base_name(own_name);
     std::optional<std::string> own_identifier;
     for (const std::string& name : names) {
+        // Cheap first, as a card's folder holds thousands of names: one stem must begin the other.
+        const std::size_t shared = alike_at_start(name, stem);
+        const std::size_t name_stem_size = name.rfind('.');
+        if (shared < stem.size() && (name_stem_size == std::string::npos || name_stem_size > shared)) continue;
         if (!is(name, Kind::Video) || !one_extends_the_other(base_name(name), stem) || claimed(names, name)) continue;
         if (!own_identifier) own_identifier = identifiers.identifier_of(folder + own_name);
         if (own_identifier->empty()) break;
