@@ -252,8 +252,10 @@ std::vector<std::string> one_entry_a_shot(const std::vector<std::string>& paths)
             for (std::string& key : keys_of(path)) pictured.insert(std::move(key));
     std::vector<std::string> kept;
     for (const std::string& path : paths) {
-        const auto keys = is(path, Kind::Raw) ? keys_of(path) : std::array<std::string, 2>{};
-        if (!is(path, Kind::Raw) || (!pictured.count(keys[0]) && !pictured.count(keys[1]))) kept.push_back(path);
+        const bool goes_with_its_picture =
+            is(path, Kind::Raw) &&
+            std::ranges::any_of(keys_of(path), [&](const std::string& key) { return pictured.count(key) > 0; });
+        if (!goes_with_its_picture) kept.push_back(path);
     }
     return kept;
 }
