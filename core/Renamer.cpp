@@ -2,6 +2,7 @@
 #include "Renamer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -171,7 +172,15 @@ void Renamer::btVaiClick() {
     tell_journal_trouble();
     switch (step.outcome) {
         case StepOutcome::Refused:
-            m_view.message_box(tr(kRenameErrorText), tr(kRenameErrorCaption), MB_ICONERROR);
+            // Every name tried was taken, though the folder said it was free: another program is at
+            // work there, or the drive answers one thing and does another.
+            if (step.error == EEXIST)
+                m_view.message_box(fill(tr("No free name was found for \"%1\": the names tried kept being taken. "
+                                           "Nothing was renamed."),
+                                        {target_path(ArquivoAtual, typed, 0)}),
+                                   m_view.caption(), MB_ICONERROR);
+            else
+                m_view.message_box(tr(kRenameErrorText), tr(kRenameErrorCaption), MB_ICONERROR);
             return;
         case StepOutcome::Clash:
             m_view.message_box(fill(tr("\"%1\" and \"%2\" would both be called \"%3\", so nothing was renamed. "
