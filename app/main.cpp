@@ -9,6 +9,7 @@
 #include "core/DurableFileSystem.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
+#include "picture/ShotIdentifiersInFiles.h"
 #include "ui/CommandLinePaths.h"
 #include "ui/FailureReport.h"
 #include "ui/FontSystem.h"
@@ -30,8 +31,11 @@ int main(int argc, char** argv) {
     core::PosixFileSystem disk;
     core::Journal journal(disk, core::default_journal_folder());
     core::DurableFileSystem file_system(disk, journal);
+    // A live photo's video under another name is known by the shot identifier both files record.
+    picture::ShotIdentifiersInFiles shot_identifiers;
     TfrmDaxRenomeia frmDaxRenomeia(file_system);
     frmDaxRenomeia.use_journal(journal);
+    frmDaxRenomeia.use_shot_identifiers(shot_identifiers);
     TFormSobre FormSobre;
     frmDaxRenomeia.use_about_window(FormSobre);
 

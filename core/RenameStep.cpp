@@ -147,15 +147,15 @@ RenameStepResult rename_group(FileSystem& fs, RenameRecord& record, const std::s
     // What each file keeps after the stem: the photo takes the extension typed, and so does the
     // sidecar named after it.
     const std::string folder = folder_part(photo);
-    const std::string stem = base_name(photo);
-    const std::string photo_sidecar = stem + extension(photo) + ".xmp";
+    const std::string photo_name = photo.substr(folder.size());
+    const std::string photo_sidecar = photo_name + ".xmp";
     std::vector<std::string> files = {photo};
     std::vector<std::string> tails = {typed.extension};
     for (const std::string& companion : companions) {
         const std::string name = companion.substr(folder.size());
         files.push_back(companion);
         tails.push_back(same_text_ignoring_ascii_case(name, photo_sidecar) ? typed.extension + ".xmp"
-                                                                           : name.substr(stem.size()));
+                                                                           : kept_after_stem(photo_name, name));
     }
     // Two files that would take one name can never both have it, whatever the counter.
     const TypedName stem_typed = {typed.prefix, typed.name, typed.suffix, ""};

@@ -90,8 +90,8 @@ struct RenameStepResult {
 // The new path: the photo's folder + prefix + name + suffix, "_counter" when counter > 0, + extension.
 std::string target_path(const std::string& photo, const TypedName& typed, int counter);
 
-// Renames the photo, with the files that go with it (paths in its folder with its stem; none for a
-// photo alone): each gets the photo's new stem and keeps the rest of its name, a photo's own
+// Renames the photo, with the files that go with it (paths in its folder; none for a photo alone):
+// each gets the photo's new stem and keeps the rest of its name (kept_after_stem), a photo's own
 // stem.ext.xmp following the extension typed. One counter for all, the lowest at which every new
 // name is free, 0 first; a name taken by any entry, or only by letter case on a drive that ignores
 // it, counts up, while a new spelling of a file's own name goes through a temporary name. With

@@ -105,7 +105,7 @@ void Renamer::LimpaTudo() {
 
 void Renamer::show_companions() {
     const bool shown = options.RenameCompanions && !ArquivoAtual.empty();
-    m_companions_shown = shown ? companions_text(companions_of(m_fs, ArquivoAtual)) : std::string();
+    m_companions_shown = shown ? companions_text(companions_of(m_fs, ArquivoAtual, m_shot_identifiers)) : std::string();
     show_status();
 }
 
@@ -166,7 +166,7 @@ void Renamer::btVaiClick() {
     Pasta = folder_part(ArquivoAtual);
 
     const std::vector<std::string> companions =
-        options.RenameCompanions ? companions_of(m_fs, ArquivoAtual) : std::vector<std::string>();
+        options.RenameCompanions ? companions_of(m_fs, ArquivoAtual, m_shot_identifiers) : std::vector<std::string>();
     const RenameStepResult step =
         rename_group(m_fs, record(), ArquivoAtual, companions, typed, options.RenameCompanions);
     tell_journal_trouble();

@@ -10,6 +10,7 @@
 #include "FileSystem.h"
 #include "Journal.h"
 #include "MainView.h"
+#include "PhotoKinds.h"
 #include "PhotoList.h"
 #include "RenameStep.h"
 #include "Translate.h"
@@ -67,6 +68,9 @@ public:
     // holds for taking back. Says in one box what start-up put right, when it did, and once why
     // renames are not recorded, when they cannot be.
     void use_journal(Journal& journal);
+    // Reads what identifies a file's shot through these from now on, to find a live photo's video
+    // under another name; without them names alone say which files go with a photo.
+    void use_shot_identifiers(ShotIdentifiers& identifiers) { m_shot_identifiers = &identifiers; }
 
     // Ctrl+Z: a name typed since the photo came up is put back first; only then is a rename taken back.
     void undo();
@@ -171,6 +175,7 @@ private:
     bool m_with_count = false;       // what happened changed how many photos are left
     bool m_passing_note = false;     // what happened is only why a key did nothing
     Journal* m_journal = nullptr;
+    ShotIdentifiers* m_shot_identifiers = nullptr;
     NoRecord m_no_record;
     std::vector<DoneRename> m_done;
     std::vector<DoneRename> m_undone;  // taken back, newest last, until the next rename

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Photo files as exiv2 and LibRaw read them for the picture decoder: the orientation and previews
-// the metadata gives, and a RAW file's description, preview and half-size development. Whatever
-// the bytes, the results stay within what the decoder counts on.
+// Photo files as exiv2 and LibRaw read them for the picture decoder: the orientation, previews and
+// shot identifier the metadata gives, and a RAW file's description, preview and half-size
+// development. Whatever the bytes, the results stay within what the decoder counts on.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(metadata.orientation >= 1 && metadata.orientation <= 8);
     require(metadata.stored.width >= 0 && metadata.stored.height >= 0);
     require(metadata.preview.empty() || !metadata.preview_type.empty());
+    require(metadata.shot_identifier.size() <= 256);
+    require(std::all_of(metadata.shot_identifier.begin(), metadata.shot_identifier.end(),
+                        [](char c) { return c > ' ' && c <= '~'; }));
 
     try {
         const std::unique_ptr<picture::RawPhoto> raw = picture::open_raw_photo(data, size);

@@ -28,6 +28,8 @@ public:
     void use_about_window(TFormSobre& about) { m_about = &about; }
     // Records renames in the journal; what it says about earlier runs comes up once the window is on screen.
     void use_journal(core::Journal& journal);
+    // Reads what identifies a file's shot through these, to find a live photo's video under another name.
+    void use_shot_identifiers(core::ShotIdentifiers& identifiers) { renamer.use_shot_identifiers(identifiers); }
 
     // Event handlers, named after their control and event.
     void FormCreate();

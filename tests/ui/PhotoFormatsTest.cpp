@@ -117,6 +117,27 @@ TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
     }
 }
 
+TEST(PhotoFormats, FilesStraightFromRealCamerasAreShownUprightAtTheirSize) {
+    struct Case {
+        const char* name;
+        const char* natural;
+        const char* placed;
+    };
+    const Case cases[] = {
+        // Its two previews are smaller than half its raw data, which the view then draws.
+        {"CRW_0304.CRW", "1156x860", "200x148"},
+        {"IMG_3589.HEIC", "4032x3024", "200x150"},
+    };
+    ViewWindow window(200, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.load_and_wait(std::string(DAX_TEST_DATA) + "/" + c.name);
+        window.repaint();
+        EXPECT_EQ(text(window.probe.picture_size()), c.natural);
+        EXPECT_EQ(text(window.probe.placed_size()), c.placed);
+    }
+}
+
 TEST(PhotoFormats, ARawWithoutAPictureSaysSoAndShowsNoOtherPhoto) {
     TempFolder folder;
     const std::string shown = save(solid(40, 30, kGreen), folder / "shown.png", "png");
