@@ -58,7 +58,9 @@ focus "$caption"
 # No second box: the path is reported once.
 count_windows "$caption" 1 || fail "a second box came up"
 
-# The first photo came up ready for a name: typed at once, without Ctrl+A, it renames single.png.
+# The first photo came up ready for a name: typed at once, without Ctrl+A, it renames single.png. A
+# photo is renamed only once it is on screen, and on a busy machine the box may come before it.
+wait_until "single.png on screen" picture_is 255 0 0
 xdotool type --delay 5 "first"
 xdotool key Return
 wait_until "the rename of the first photo" test -f "$work/fotos/first.png"
