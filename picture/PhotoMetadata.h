@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a photo file says about itself besides its pixels, read with exiv2 in the camera formats
-// module: which way is up, how large the whole picture is, and the small previews cameras put beside it.
+// module: which way is up, how large the whole picture is, the small previews cameras put beside it,
+// and when and with which camera it was taken.
 //
 // Free of the toolkit, so that the fuzzer can run it on its own. Safe to call from any thread.
 #pragma once
@@ -23,6 +24,11 @@ struct PhotoMetadata {
     // its MIME type; empty when there is none.
     std::vector<unsigned char> preview;
     std::string preview_type;
+
+    // As the Exif says (DateTimeOriginal, SubSecTimeOriginal, Model), unchecked; empty when it does not.
+    std::string taken;
+    std::string taken_subseconds;
+    std::string camera;
 };
 
 // Which embedded preview is wanted: the smallest whose longer side is at least `at_least` pixels, if

@@ -69,6 +69,14 @@ void PictureView::load(const std::string& path) {
     ask_reader();
 }
 
+std::optional<core::PhotoDetails> PictureView::details_of(const std::string& path) {
+    try {
+        return m_reader.details(path, picture::reader_for(path));
+    } catch (const std::runtime_error&) {
+        return std::nullopt;  // no reader reads it, so nothing of it is known
+    }
+}
+
 void PictureView::stop_waiting() {
     if (m_waiting.path.empty()) return;
     m_waiting = {};
