@@ -3,13 +3,14 @@
 // is waiting for first, then the photos that can come next, and the pictures built into the program
 // when the view wants them larger than the copies it opens with.
 //
-// The workers only decode files into gdk-pixbuf pictures; they never touch a widget or the renaming
-// core, and this library is built without the toolkit. When something is ready they call `notify`,
-// which must be safe to call from any thread; the main loop then takes what it wants, and nothing
-// else. A picture is used only while the file is the very one that was read: same path, device,
-// inode, size, modification and change times. Files are looked at and read only outside the lock the
-// main loop takes, so a slow drive never holds up the window through it; and a worker stuck in a
-// reading (a network share gone away) holds up nothing at all: the reader goes without waiting for it.
+// The workers only decode files into gdk-pixbuf pictures, and read when and with what each photo was
+// taken with its first picture; they never touch a widget or the renaming core's state, and this
+// library is built without the toolkit. When something is ready they call `notify`, which must be
+// safe to call from any thread; the main loop then takes what it wants, and nothing else. A picture
+// is used only while the file is the very one that was read: same path, device, inode, size,
+// modification and change times. Files are looked at and read only outside the lock the main loop
+// takes, so a slow drive never holds up the window through it; and a worker stuck in a reading (a
+// network share gone away) holds up nothing at all: the reader goes without waiting for it.
 #pragma once
 
 #include <condition_variable>
