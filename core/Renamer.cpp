@@ -2,6 +2,7 @@
 #include "Renamer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -294,12 +295,21 @@ void Renamer::btVaiClick() {
         options.RenameCompanions ? companions_of(m_fs, ArquivoAtual) : std::vector<std::string>();
     // The name the photo came up with was not typed: it is no name to offer again.
     const std::string typed_name = typed.name != m_name_shown ? typed.name : std::string();
-    const RenameStepResult step = rename_group(m_fs, record(), ArquivoAtual, companions, with_tokens_replaced(typed),
-                                               options.RenameCompanions, typed_name);
+    const TypedName replaced = with_tokens_replaced(typed);
+    const RenameStepResult step =
+        rename_group(m_fs, record(), ArquivoAtual, companions, replaced, options.RenameCompanions, typed_name);
     tell_journal_trouble();
     switch (step.outcome) {
         case StepOutcome::Refused:
-            m_view.message_box(tr(kRenameErrorText), tr(kRenameErrorCaption), MB_ICONERROR);
+            // Every name tried was taken, though the folder said it was free: another program is at
+            // work there, or the drive answers one thing and does another.
+            if (step.error == EEXIST)
+                m_view.message_box(fill(tr("No free name was found for \"%1\": the names tried kept being taken. "
+                                           "Nothing was renamed."),
+                                        {target_path(ArquivoAtual, replaced, 0)}),
+                                   m_view.caption(), MB_ICONERROR);
+            else
+                m_view.message_box(tr(kRenameErrorText), tr(kRenameErrorCaption), MB_ICONERROR);
             return;
         case StepOutcome::Clash:
             m_view.message_box(fill(tr("\"%1\" and \"%2\" would both be called \"%3\", so nothing was renamed. "

@@ -242,7 +242,9 @@ TEST_F(Companions, ANameUnderWhichAnotherShotsFilesStandIsTaken) {
         for (const char* name : c.beside) EXPECT_EQ(files.at(name), std::string("another shot's ") + name);
         EXPECT_EQ(files.size(), c.beside.size() + c.expected.size() + 1);
         // Renamed with its companions, the photo sees no files of another shot beside it.
-        if (c.companions_on) EXPECT_EQ(core::companions_of(fs, place / c.expected[0]).size(), c.expected.size() - 1);
+        if (c.companions_on) {
+            EXPECT_EQ(core::companions_of(fs, place / c.expected[0]).size(), c.expected.size() - 1);
+        }
     }
 }
 

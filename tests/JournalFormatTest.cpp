@@ -109,7 +109,9 @@ TEST(JournalFormat, ALineTornOrDamagedNeverMakesAGroupLookOtherThanWhole) {
         for (const core::Transaction& t : contents.transactions) {
             states.push_back(t.damaged ? "damaged" : t.ended ? "ended" : "cut short");
             // Whatever is read of a group is all of it, or marked damaged.
-            if (!t.damaged) EXPECT_EQ(t.moves.size(), 3u);
+            if (!t.damaged) {
+                EXPECT_EQ(t.moves.size(), 3u);
+            }
         }
         EXPECT_EQ(states, c.states);
     }

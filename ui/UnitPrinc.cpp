@@ -415,7 +415,12 @@ void TfrmDaxRenomeia::set_checked(core::Option option, bool on) {
 }
 
 void TfrmDaxRenomeia::message_box(const std::string& text, const std::string& caption, int flags) {
+    // The box's text takes the selection of the desktop, and with it the name's: a name ready to
+    // type over before the box is ready again after it.
+    int start = 0, end = 0;
+    const bool ready = nome.get_selection_bounds(start, end) && start == 0 && end == nome.get_text_length();
     ui::run_message_box(*this, text, caption, flags == core::MB_ICONERROR);
+    if (ready && nome.get_text_length() > 0) nome.select_region(0, -1);
 }
 
 std::string TfrmDaxRenomeia::caption() const { return get_title(); }

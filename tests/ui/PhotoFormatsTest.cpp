@@ -117,7 +117,7 @@ TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
     }
 }
 
-TEST(PhotoFormats, ARawWithoutAPictureSaysSoAndKeepsTheOneOnScreen) {
+TEST(PhotoFormats, ARawWithoutAPictureSaysSoAndShowsNoOtherPhoto) {
     TempFolder folder;
     const std::string shown = save(solid(40, 30, kGreen), folder / "shown.png", "png");
     ViewWindow window;
@@ -135,7 +135,8 @@ TEST(PhotoFormats, ARawWithoutAPictureSaysSoAndKeepsTheOneOnScreen) {
         const std::string message = message_of([&] { window.load_and_wait(path); });
         EXPECT_NE(message.find(c.name + "\u201d holds no picture that can be shown: " + c.why), std::string::npos)
             << message;
-        EXPECT_EQ(window.probe.shown_path(), shown);
+        EXPECT_EQ(window.probe.shown_path(), "");
+        window.load_and_wait(shown);
     }
 }
 
