@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, NamesTypedBeforeAreOfferedAndEnterRenamesWithWhatIsTyped)
 }
 
 TEST_F(MainWindowTest, APrefixWithTheDateNamesEachPhotoByTheDayItWasTaken) {
-    // Three photos of two days, with the dates cameras write; the last one says nothing of its day.
+    // Three photos of two days, with the dates cameras write: two share a day, the third is of the next.
     const std::vector<std::pair<const char*, const char*>> shots = {{"IMG_1.jpg", "2026:07:14 09:30:00"},
                                                                     {"IMG_2.jpg", "2026:07:14 18:02:11"},
                                                                     {"IMG_3.jpg", "2026:07:15 08:00:00"}};
