@@ -185,7 +185,8 @@ void Journal::take_over(FileSystem& fs) {
             if (!move.identity.known())
                 if (const std::optional<FileIdentity> now = fs.identify(move.move.to)) move.identity = *now;
         rename.id = ++m_last_id;
-        carried_lines += plan_lines(rename.when, rename.id, {TransactionKind::Rename, 0, "", rename.moves});
+        carried_lines +=
+            plan_lines(rename.when, rename.id, {TransactionKind::Rename, 0, "", rename.moves, rename.name});
         carried_lines += end_line(rename.when, rename.id, std::vector<bool>(rename.moves.size(), true));
     }
     const std::string when = now_text();

@@ -139,8 +139,8 @@ FileMoveResult move_file(FileSystem& fs, const std::string& from, const std::str
 }
 
 RenameStepResult rename_group(FileSystem& fs, RenameRecord& record, const std::string& photo,
-                              const std::vector<std::string>& companions, const TypedName& typed,
-                              bool keep_shots_apart) {
+                              const std::vector<std::string>& companions, const TypedName& typed, bool keep_shots_apart,
+                              const std::string& typed_name) {
     // A slash would move a file out of its folder.
     if (holds_slash(typed)) return refused(EINVAL);
 
@@ -187,6 +187,7 @@ RenameStepResult rename_group(FileSystem& fs, RenameRecord& record, const std::s
     for (int counter = 0; counter <= last_counter; ++counter) {
         RenamePlan plan;
         plan.stem = target_path(photo, stem_typed, counter);
+        plan.name = typed_name;
         std::vector<std::string> new_names;
         bool free = true;
         for (size_t i = 0; i < files.size() && free; ++i) {

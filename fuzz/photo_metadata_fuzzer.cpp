@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Photo files as exiv2 and LibRaw read them for the picture decoder: the orientation, previews and
-// shot identifier the metadata gives, and a RAW file's description, preview and half-size
-// development. Whatever the bytes, the results stay within what the decoder counts on.
+// shot identifier and date taken the metadata gives, and a RAW file's description, preview and
+// half-size development. Whatever the bytes, the results stay within what the decoder and the name
+// tokens count on.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "core/NameTokens.h"
 #include "picture/PhotoMetadata.h"
 #include "picture/RawPhoto.h"
 
@@ -29,6 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(metadata.shot_identifier.size() <= 256);
     require(std::all_of(metadata.shot_identifier.begin(), metadata.shot_identifier.end(),
                         [](char c) { return c > ' ' && c <= '~'; }));
+    // Whatever the shot's tags hold, a name made from them stays in its folder and on a memory card.
+    core::TokenValues values;
+    values.when = core::parse_exif_time(metadata.taken, metadata.taken_subseconds);
+    values.with_subseconds = true;
+    values.camera = core::camera_text(metadata.camera, true);
+    const std::string name = core::expand_tokens("{date}_{time}_{year}{month}{day}_{camera}", values);
+    require(name.find_first_of("/\\:*?\"<>|") == std::string::npos);
 
     try {
         const std::unique_ptr<picture::RawPhoto> raw = picture::open_raw_photo(data, size);

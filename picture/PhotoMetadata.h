@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a photo file says about itself besides its pixels, read with exiv2 in the camera formats
 // module: which way is up, how large the whole picture is, the small previews cameras put beside it,
-// and the shot a phone's photo belongs to.
+// the shot a phone's photo belongs to, and when and with which camera it was taken.
 //
 // Free of the toolkit, so that the fuzzer can run it on its own. Safe to call from any thread.
 #pragma once
@@ -28,6 +28,10 @@ struct PhotoMetadata {
     // What identifies the shot the photo belongs to: the media group identifier an iPhone writes in
     // its maker note, which the live photo's video records too; empty when the file has none.
     std::string shot_identifier;
+    // As the Exif says (DateTimeOriginal, SubSecTimeOriginal, Model), unchecked; empty when it does not.
+    std::string taken;
+    std::string taken_subseconds;
+    std::string camera;
 };
 
 // Which embedded preview is wanted: the smallest whose longer side is at least `at_least` pixels, if

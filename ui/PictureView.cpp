@@ -67,6 +67,14 @@ void PictureView::load(const std::string& path) {
     ask_reader();
 }
 
+std::optional<core::PhotoDetails> PictureView::details_of(const std::string& path) {
+    try {
+        return m_reader.details(path, picture::reader_for(path));
+    } catch (const std::runtime_error&) {
+        return std::nullopt;  // no reader reads it, so nothing of it is known
+    }
+}
+
 void PictureView::show_failure() {
     // Called while the failure is being handled.
     std::string why = core::fill(core::tr("This photo cannot be shown: %1"), {current_failure_message()});

@@ -10,6 +10,7 @@
 #include <gtkmm.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     void prefetch(const std::vector<std::string>& paths);
     // Blank view.
     void clear();
+    // When and with what the photo was taken, once it has been read with the photo, shown or read
+    // ahead; nothing before that. Never waits for a reading.
+    std::optional<core::PhotoDetails> details_of(const std::string& path);
 
     void set_proportional(bool on);
     void set_stretch(bool on);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <exiv2/exiv2.hpp>
 
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -19,13 +21,33 @@ void set_up_exiv2_once() {
         // what it fails to give, not by lines on the terminal.
         Exiv2::XmpParser::initialize();
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        // HEIC and AVIF, where phones keep their Exif, are read only when asked for.
+        // HEIC, AVIF and Canon's CR3, where phones and cameras keep their Exif, are read only when
+        // asked for.
         Exiv2::enableBMFF(true);
     });
 }
 
 // A side as the metadata gives it, 0 when it could not be one.
 int side(uint32_t pixels) { return pixels <= uint32_t{std::numeric_limits<int>::max()} ? static_cast<int>(pixels) : 0; }
+
+// The tag in the first group that holds it, as text; "" when none does. Keys are made from numbers:
+// exiv2 refuses a name it does not know in a group, and not every group names every tag.
+std::string first_text(const Exiv2::ExifData& exif, std::uint16_t tag, std::initializer_list<const char*> groups) {
+    for (const char* group : groups) {
+        const auto found = exif.findKey(Exiv2::ExifKey(tag, group));
+        if (found != exif.end() && found->count() > 0) return found->toString();
+    }
+    return {};
+}
+
+// When and with what the photo was taken. A RAW file following TIFF/EP keeps these in its first
+// image directory rather than in an Exif one.
+void read_shot(const Exiv2::ExifData& exif, PhotoMetadata& found) {
+    constexpr std::uint16_t kModel = 0x0110, kDateTimeOriginal = 0x9003, kSubSecTimeOriginal = 0x9291;
+    found.taken = first_text(exif, kDateTimeOriginal, {"Photo", "Image"});
+    found.taken_subseconds = first_text(exif, kSubSecTimeOriginal, {"Photo", "Image"});
+    found.camera = first_text(exif, kModel, {"Image"});
+}
 
 PhotoMetadata read_from(Exiv2::Image& image, PreviewSize preview) {
     PhotoMetadata found;
@@ -44,6 +66,7 @@ PhotoMetadata read_from(Exiv2::Image& image, PreviewSize preview) {
     }
     found.stored = {image.pixelWidth(), image.pixelHeight()};
     if (found.stored.width <= 0 || found.stored.height <= 0) found.stored = {};
+    read_shot(exif, found);
 
     if (preview.at_most > 0) {
         const Exiv2::PreviewManager previews(image);
