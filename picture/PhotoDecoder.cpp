@@ -204,6 +204,19 @@ Owned<GdkPixbuf> rgb_rows(const std::vector<unsigned char>& rgb, Size size) {
                                                      size.height, size.width * 3, nullptr, nullptr));
 }
 
+// Rows of red, green, blue brought to the size wanted upright. Where that left them as they were, the
+// picture is copied: the rows do not outlive the reading.
+PixbufPtr finished_rows(const std::vector<unsigned char>& rgb, Size size, int orientation, Size wanted,
+                        const std::string& path) {
+    const Owned<GdkPixbuf> rows = rgb_rows(rgb, size);
+    PixbufPtr result = finished(rows.get(), orientation, wanted, path);
+    if (gdk_pixbuf_get_pixels(result.get()) == rgb.data()) {
+        result = adopt_pixbuf(gdk_pixbuf_copy(result.get()));
+        if (!result) throw_out_of_memory(path);
+    }
+    return result;
+}
+
 // A RAW photo's whole picture is the larger of the two: its preview when that is as large as the
 // half-size development, which then is never needed.
 bool covers_half_size(Size preview, Size half) { return preview.width >= half.width && preview.height >= half.height; }
@@ -264,8 +277,7 @@ DecodedPicture decode_raw(const PhotoFile& file, const Fit& fit, GCancellable* c
 
         if (has_preview && large_enough(preview.size)) {
             if (preview.kind == RawPhoto::Preview::Kind::rgb) {
-                const Owned<GdkPixbuf> pixels = rgb_rows(preview.bytes, preview.size);
-                return {finished(pixels.get(), orientation, wanted, path), natural};
+                return {finished_rows(preview.bytes, preview.size, orientation, wanted, path), natural};
             }
             if (auto picture = shown(preview.bytes, "jpeg", natural)) return std::move(*picture);
         }
@@ -282,16 +294,16 @@ DecodedPicture decode_raw(const PhotoFile& file, const Fit& fit, GCancellable* c
                 raw->develop_half_size([cancellable] { return g_cancellable_is_cancelled(cancellable) != FALSE; });
             if (rgb.empty()) return {};
             const Size developed = raw->half_size();
-            const Owned<GdkPixbuf> pixels = rgb_rows(rgb, developed);
-            return {finished(pixels.get(), orientation, wanted, path), natural};
+            return {finished_rows(rgb, developed, orientation, wanted, path), natural};
         } catch (const RawError& error) {
             why = error.what();
         }
         // The raw data cannot be developed: a preview of any size is better than none.
         if (preview.kind == RawPhoto::Preview::Kind::rgb && has_preview) {
             const Size whole = upright(preview.size, orientation);
-            const Owned<GdkPixbuf> pixels = rgb_rows(preview.bytes, preview.size);
-            return {finished(pixels.get(), orientation, decode_size(whole, fit.placed(whole)), path), whole};
+            return {
+                finished_rows(preview.bytes, preview.size, orientation, decode_size(whole, fit.placed(whole)), path),
+                whole};
         }
         if (preview.kind == RawPhoto::Preview::Kind::jpeg)
             if (auto picture = shown(preview.bytes, "jpeg", std::nullopt)) return std::move(*picture);
