@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "core/DurableFileSystem.h"
+#include "core/FolderListings.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
 #include "ui/CommandLinePaths.h"
@@ -29,9 +30,12 @@ int main(int argc, char** argv) {
     // Every rename is announced in the journal before it is made, and the folder flushed after it.
     core::PosixFileSystem disk;
     core::Journal journal(disk, core::default_journal_folder());
-    core::DurableFileSystem file_system(disk, journal);
+    core::DurableFileSystem durable(disk, journal);
+    // The folders of the photos at hand are read once, in the background, and kept up to date.
+    core::FolderListings file_system(durable);
     TfrmDaxRenomeia frmDaxRenomeia(file_system);
     frmDaxRenomeia.use_journal(journal);
+    frmDaxRenomeia.use_folder_listings(file_system);
     TFormSobre FormSobre;
     frmDaxRenomeia.use_about_window(FormSobre);
 

@@ -19,9 +19,14 @@
 #include <set>
 
 #include "BenchSupport.h"
+#include "core/DurableFileSystem.h"
+#include "core/FolderListings.h"
+#include "core/Journal.h"
 #include "core/PosixFileSystem.h"
 #include "picture/PictureReader.h"
 #include "tests/kit/PictureViewProbe.h"
+#include "ui/CommandLinePaths.h"
+#include "ui/FailureReport.h"
 #include "ui/FontSystem.h"
 #include "ui/UnitPrinc.h"
 #include "ui/UnitSobre.h"
@@ -413,6 +418,72 @@ int first_paint() {
     return 1;
 }
 
+// In a fresh process, as the program starts from a file manager's Open With: the window built as
+// app/main.cpp builds it, the photo named as on the command line, and the steady clock printed at the
+// first paint of that photo at full quality, not a preview standing in for it.
+int first_photo(const std::string& photo) {
+    ui::start_font_system();
+    Gtk::Main kit(nullptr, nullptr);
+    core::PosixFileSystem disk;
+    core::Journal journal(disk, core::default_journal_folder());
+    core::DurableFileSystem durable(disk, journal);
+    core::FolderListings file_system(durable);
+    TfrmDaxRenomeia window(file_system);
+    window.use_journal(journal);
+    window.use_folder_listings(file_system);
+    TFormSobre about;
+    window.use_about_window(about);
+    ui::install_failure_report(window);
+    ui::open_when_shown(window, {photo});
+    kit::PictureViewProbe probe(window.img);
+    probe.signal_painted().connect([&] {
+        if (probe.shown_path() != photo || probe.showing_preview()) return;
+        std::printf("%.3f\n", bench::now_ms());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    window.show();
+    Gtk::Main::run(window);
+    return 1;
+}
+
+// Milliseconds from spawning the command to the clock it prints at its first paint.
+double spawn_to_paint(const std::vector<std::string>& command) {
+    std::string out;
+    int status = 0;
+    const double start = bench::now_ms();
+    Glib::spawn_sync("", command, Glib::SpawnFlags(0), {}, &out, nullptr, &status);
+    return std::stod(out) - start;
+}
+
+// A start from a file manager with one 24 MP JPEG, to that photo painted, beside what an empty
+// gtkmm window's start-up and gdk-pixbuf's own scaled loading of the photo take together.
+void report_first_photo(const std::string& self, const std::string& photo, int runs) {
+    const std::string plain_window = Glib::build_filename(Glib::path_get_dirname(self), "plain_window");
+    // The journal of these starts goes to a folder of the run's own, not to the user's.
+    const bench::TempDir state;
+    Glib::setenv("XDG_STATE_HOME", state.path());
+    std::vector<double> program, empty, load;
+    for (int run = 0; run < runs; ++run) {
+        empty.push_back(spawn_to_paint({plain_window, "empty"}));
+        program.push_back(spawn_to_paint({self, "--first-photo", photo}));
+        const double start = bench::now_ms();
+        g_object_unref(gdk_pixbuf_new_from_file_at_scale(photo.c_str(), 649, 488, TRUE, nullptr));
+        load.push_back(bench::now_ms() - start);
+    }
+    const double e = bench::figures(empty).median;
+    const double l = bench::figures(load).median;
+    const double p = bench::figures(program).median;
+    std::printf(
+        "\nFirst photo of a start from a file manager (a 24 MP JPEG), median of %d fresh processes (ms),\n"
+        "load average %.1f\n",
+        runs, load_average());
+    std::printf(
+        "empty gtkmm window %.1f + gdk-pixbuf scaled load %.1f = %.1f; the program to the photo painted %.1f,\n"
+        "ratio %.2f  (target <= 1.2: %s)\n",
+        e, l, e + l, p, p / (e + l), bench::verdict(p <= 1.2 * (e + l)).c_str());
+}
+
 void report_start_up(const std::string& self, int runs) {
     // The plain windows are a program of their own, built beside this one, that links gtkmm alone.
     const std::string plain_window = Glib::build_filename(Glib::path_get_dirname(self), "plain_window");
@@ -443,6 +514,7 @@ void report_start_up(const std::string& self, int runs) {
 
 int run(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--first-paint") == 0) return first_paint();
+    if (argc == 3 && std::strcmp(argv[1], "--first-photo") == 0) return first_photo(argv[2]);
     if (argc == 7 && std::strcmp(argv[1], "--browse") == 0)
         return browse(argv[2], argv[3], argv[4], std::atoi(argv[5]), 150, std::strcmp(argv[6], "natural") == 0);
     // --part start-up|memory|typing|typist|enter runs one measure only.
@@ -474,6 +546,7 @@ int run(int argc, char** argv) {
         bench::make_panorama(panorama, 24000, 12000);
         report_typing(sources, panorama, rounds, folder);
     }
+    if (wanted("first-photo")) report_first_photo(self, sources.at(bench::PhotoKind::Jpeg24), 15);
     if (wanted("typist")) report_fast_typist(sources.at(bench::PhotoKind::Jpeg24), folder);
     if (wanted("enter")) report_enter(sources, rounds, dwell_ms, folder);
     return 0;

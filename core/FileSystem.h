@@ -3,8 +3,8 @@
 // tests can put faults in its way. The journal's own file and folder are written directly (Journal).
 //
 // Threads: every call comes from the main loop, except sync_folder, which the background flush of
-// DurableFileSystem makes from a thread of its own; an implementation keeps that one call safe to
-// make beside the others.
+// DurableFileSystem makes from a thread of its own, and list_folder, which FolderListings makes from
+// one of its own; an implementation keeps those two calls safe to make beside the others.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +81,14 @@ public:
     // Removes the empty regular file that reserved a name for a rename cut short (on drives where a
     // rename reserves its new name first); false, and nothing removed, for anything else.
     virtual bool remove_reservation(const std::string& /*path*/) { return false; }
+
+    // The folders (paths ending with "/") whose listings are wanted from now on: a file system that
+    // keeps listings reads these ahead, off the main loop, and forgets every other.
+    virtual void list_ahead(const std::vector<std::string>& /*folders*/) {}
+    // False while list_folder would wait for a reading of the folder under way in the background.
+    virtual bool listing_ready(const std::string& /*folder*/) { return true; }
+    // What a watch on the folder saw another program do: the entry at path appeared, or went.
+    virtual void entry_changed(const std::string& /*path*/, bool /*present*/) {}
 };
 
 }  // namespace core

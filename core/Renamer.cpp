@@ -69,8 +69,10 @@ void Renamer::listaClick() {
         m_view.set_extension_text(extension(path));
         show_companions();
     };
+    const std::vector<std::string> next = neighbours_of(lista);
+    keep_folders_listed(path, next);
     try {
-        m_view.load_picture(path, neighbours_of(lista));
+        m_view.load_picture(path, next);
     } catch (...) {
         // The photo can still be renamed even when it cannot be seen.
         fill_fields();
@@ -99,14 +101,31 @@ void Renamer::LimpaTudo() {
     show_name("");
     m_view.set_extension_text("");
     ArquivoAtual.clear();
+    keep_folders_listed("", {});
     show_companions();
 }
 
+void Renamer::keep_folders_listed(const std::string& shown, const std::vector<std::string>& next) {
+    std::vector<std::string> folders;
+    if (!shown.empty()) folders.push_back(folder_part(shown));
+    for (const std::string& path : next)
+        if (std::find(folders.begin(), folders.end(), folder_part(path)) == folders.end())
+            folders.push_back(folder_part(path));
+    // Watched before it is read, so that no change falls between the reading and the watch.
+    m_view.watch_folders(folders);
+    m_fs.list_ahead(folders);
+}
+
 void Renamer::show_companions() {
-    const bool shown = options.RenameCompanions && !ArquivoAtual.empty();
+    // Until its folder has been read in the background, the line says nothing of the photo's files:
+    // refresh_companions() comes once it has.
+    const bool shown =
+        options.RenameCompanions && !ArquivoAtual.empty() && m_fs.listing_ready(folder_part(ArquivoAtual));
     m_companions_shown = shown ? companions_text(companions_of(m_fs, ArquivoAtual)) : std::string();
     show_status();
 }
+
+void Renamer::folder_changed(const std::string& path, bool present) { m_fs.entry_changed(path, present); }
 
 void Renamer::tell(std::string what_happened, bool with_count) {
     m_passing_note = false;
@@ -164,8 +183,15 @@ void Renamer::btVaiClick() {
     if (typed.name.empty()) return;
     Pasta = folder_part(ArquivoAtual);
 
-    const std::vector<std::string> companions =
+    std::vector<std::string> companions =
         options.RenameCompanions ? companions_of(m_fs, ArquivoAtual) : std::vector<std::string>();
+    // A file gone a moment ago, before the watch on its folder said so, is no longer of the group.
+    std::erase_if(companions, [&](const std::string& companion) {
+        const std::string encoded = m_fs.to_filename_encoding(companion);
+        const bool gone = !m_fs.exists(companion) && (encoded == companion || !m_fs.exists(encoded));
+        if (gone) m_fs.entry_changed(companion, false);
+        return gone;
+    });
     const RenameStepResult step =
         rename_group(m_fs, record(), ArquivoAtual, companions, typed, options.RenameCompanions);
     tell_journal_trouble();

@@ -98,6 +98,13 @@ public:
     // after a rename.
     void remove_entry();
 
+    // What the window's watch on a folder saw another program do: the file at path appeared, or went.
+    // The next rename goes by it at once; the line under the list follows with refresh_companions().
+    void folder_changed(const std::string& path, bool present);
+    // Looks again which files go with the photo shown, for the line under the list: after its folder
+    // was read in the background, or changed.
+    void refresh_companions() { show_companions(); }
+
     void toggle_option(Option option);
     bool option(Option option) const;
     // What the name field receives for a typed character.
@@ -142,6 +149,8 @@ private:
     int position_of_renamed() const;
     std::vector<RemovedEntry> remove_companion_entries(const std::vector<FileMove>& moves, int& position);
     void show_companions();
+    // Has the folders of the photo shown and of those that can come next watched and listed ahead.
+    void keep_folders_listed(const std::string& shown, const std::vector<std::string>& next);
     // "IMG_1003.JPG → beach_1.JPG (+ CR2, XMP)": a rename's file names, the photo's first.
     static std::string rename_text(const std::vector<FileMove>& moves);
     void remove_renamed_and_show_next(int position);

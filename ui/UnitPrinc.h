@@ -15,6 +15,7 @@
 #include "ui/DisplayText.h"
 #include "ui/EnterKey.h"
 #include "ui/FileDialogs.h"
+#include "ui/FolderWatch.h"
 #include "ui/PhotoListView.h"
 #include "ui/PictureView.h"
 
@@ -28,6 +29,9 @@ public:
     void use_about_window(TFormSobre& about) { m_about = &about; }
     // Records renames in the journal; what it says about earlier runs comes up once the window is on screen.
     void use_journal(core::Journal& journal);
+    // The listings the core's file system keeps: the line under the list looks again each time they
+    // have read a folder.
+    void use_folder_listings(core::FolderListings& listings) { m_folder_watch.listen_to(listings); }
 
     // Event handlers, named after their control and event.
     void FormCreate();
@@ -65,6 +69,7 @@ public:
     void set_undo_available(bool available) override;
     void set_redo_available(bool available) override;
     void set_status_text(const std::string& text) override;
+    void watch_folders(const std::vector<std::string>& folders) override { m_folder_watch.watch(folders); }
     bool confirm(const std::string& question) override { return ask_yes_no(question); }
     void beep() override { nome.error_bell(); }
 
@@ -168,4 +173,5 @@ private:
     TFormSobre* m_about = nullptr;
     ui::ExactText m_nome_text, m_extensao_text;
     ui::EnterKey m_enter;
+    ui::FolderWatch m_folder_watch{renamer};
 };
