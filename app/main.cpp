@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
     const app::CommandLine line = app::parse_command_line(argc, argv);
     if (line.exit_status) return *line.exit_status;
 
+    // A photo named by a file manager's Open With is read from here on, while the toolkit comes up.
+    ui::PictureView::HeadStart head_start = ui::read_first_photo(line.paths, TfrmDaxRenomeia::first_view_size());
+
     g_set_application_name(core::NomeDoPrograma.c_str());
     ui::start_font_system();
     if (!app::open_display(argc, argv)) return 1;
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
     core::DurableFileSystem durable(disk, journal);
     // The folders of the photos at hand are read once, in the background, and kept up to date.
     core::FolderListings file_system(durable);
-    TfrmDaxRenomeia frmDaxRenomeia(file_system);
+    TfrmDaxRenomeia frmDaxRenomeia(file_system, std::move(head_start));
     frmDaxRenomeia.use_journal(journal);
     frmDaxRenomeia.use_folder_listings(file_system);
     TFormSobre FormSobre;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window under a real X server: Enter to the next photo on screen, with and without reading
-// ahead, beside gdk-pixbuf's scaled loading of the same file; peak memory while browsing 24-megapixel
-// photos; start-up to the first paint beside a gtkmm window with one label and an empty one.
+// ahead, beside gdk-pixbuf's scaled loading of the same file; the same in a camera folder of 9,999
+// photos on a memory card beside one of 16; peak memory while browsing 24-megapixel photos; start-up
+// to the first paint beside a gtkmm window with one label and an empty one, and to the first photo
+// of a start from a file manager beside an empty window's start-up and gdk-pixbuf's loading of it.
 //
 // Usage: bench_window [--dwell-ms N] [--rounds N]; the program runs itself with --first-paint to time
 // start-ups in fresh processes.
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -25,6 +28,7 @@
 #include "core/PosixFileSystem.h"
 #include "picture/PictureReader.h"
 #include "tests/kit/PictureViewProbe.h"
+#include "tests/kit/ScratchMount.h"
 #include "ui/CommandLinePaths.h"
 #include "ui/FailureReport.h"
 #include "ui/FontSystem.h"
@@ -397,6 +401,92 @@ void report_fast_typist(const std::string& source, const bench::TempDir& folder)
                 bench::verdict(f.median <= 16 && f.p95 <= 33).c_str());
 }
 
+// The program's file system as app/main.cpp stacks it: the journal (in the run's own state folder),
+// folders flushed behind the user, and the folder listings in front.
+struct ProgramFileSystem {
+    core::PosixFileSystem disk;
+    core::Journal journal{disk, core::default_journal_folder()};
+    core::DurableFileSystem durable{disk, journal};
+    core::FolderListings listings{durable};
+};
+
+// Enter through the first `presses` photos listed, the way a user does: each photo read ahead, a look
+// at it, the name typed, Enter; milliseconds from Enter to the next photo painted at full quality.
+std::vector<double> enter_through(const std::vector<std::string>& listed, int presses, double dwell_ms) {
+    ProgramFileSystem file_system;
+    BenchWindow window(file_system.listings);
+    window.use_folder_listings(file_system.listings);
+    ReadLog read_log;
+    window.probe.use_decoders(read_log.decoders());
+    show_and_wait(window);
+    std::string painted_path;
+    list_and_wait_for_first(window, listed, painted_path);
+    std::vector<double> samples;
+    for (int i = 0; i < presses; ++i) {
+        const std::string& next = listed[std::size_t(i) + 1];
+        if (!bench::run_until([&] { return read_log.has_read(next); }, kReadLimitMs))
+            std::fprintf(stderr, "bench_window: %s was not read ahead\n", next.c_str());
+        bench::dwell(dwell_ms);
+        window.set_name_text("card_" + std::to_string(i));
+        const double start = bench::now_ms();
+        gdk_test_simulate_key(window.get_window()->gobj(), -1, -1, GDK_Return, GdkModifierType(0), GDK_KEY_PRESS);
+        if (!bench::run_until([&] { return painted_path == next; }, kReadLimitMs))
+            throw std::runtime_error("the next photo was never painted: " + next);
+        samples.push_back(bench::now_ms() - start);
+        gdk_test_simulate_key(window.get_window()->gobj(), -1, -1, GDK_Return, GdkModifierType(0), GDK_KEY_RELEASE);
+    }
+    return samples;
+}
+
+// A camera's folder of 9,999 photos on an exFAT memory card (FUSE), and one of 16 on the same card:
+// Enter through 24 MP photos in each, in the same run. The other photos of the large folder are
+// small, so that the card image stays small; the folder is listed whole, as opening it lists it.
+void report_card_folder(const std::string& jpeg, int presses, double dwell_ms, const bench::TempDir& folder) {
+    std::printf(
+        "\nEnter to the next 24 MP photo painted, read ahead, on an exFAT card (FUSE), %d photos, %.0f ms on\n"
+        "each before Enter (ms)\n",
+        presses, dwell_ms);
+    ExfatCard card(off_t(1) << 30);
+    if (!card.why().empty()) {
+        std::printf("not measured: %s\n", card.why().c_str());
+        return;
+    }
+    const std::string small = folder / "card_small.jpg";
+    Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 40, 30)->save(small, "jpeg");
+    const std::string large_bytes = entry_text(jpeg), small_bytes = entry_text(small);
+    struct Folder {
+        const char* what;
+        std::string path;
+        int photos;
+        std::vector<std::string> listed;
+    };
+    std::vector<Folder> folders = {{"folder of 16 photos", card.path() + "DCIM/101CANON/", 16, {}},
+                                   {"folder of 9,999 photos", card.path() + "DCIM/100CANON/", 9999, {}}};
+    ::mkdir((card.path() + "DCIM").c_str(), 0755);
+    for (Folder& f : folders) {
+        ::mkdir(f.path.c_str(), 0755);
+        for (int i = 1; i <= f.photos; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+            f.listed.push_back(f.path + name);
+            std::ofstream(f.listed.back(), std::ios::binary) << (i <= presses + 1 ? large_bytes : small_bytes);
+        }
+    }
+    // As a card just put in: the driver reads each folder afresh.
+    card.remount();
+    std::printf("load average %.1f\n", load_average());
+    std::printf("%-24s %8s %8s %10s %18s\n", "", "median", "p95", "first", "target <=16 / <=33");
+    std::vector<double> medians;
+    for (const Folder& f : folders) {
+        const std::vector<double> samples = enter_through(f.listed, presses, dwell_ms);
+        const bench::Figures figures = bench::figures(samples);
+        medians.push_back(figures.median);
+        std::printf("%-24s %8.1f %8.1f %10.1f %18s\n", f.what, figures.median, figures.p95, samples.front(),
+                    bench::verdict(figures.median <= 16 && figures.p95 <= 33).c_str());
+    }
+    std::printf("9,999 photos to 16, median: %.2f\n", medians[1] / medians[0]);
+}
+
 // In a fresh process: builds the main window as the program does, shows it and prints the steady
 // clock at the first paint that drew the instruction picture, not the background before it came.
 int first_paint() {
@@ -422,13 +512,14 @@ int first_paint() {
 // app/main.cpp builds it, the photo named as on the command line, and the steady clock printed at the
 // first paint of that photo at full quality, not a preview standing in for it.
 int first_photo(const std::string& photo) {
+    ui::PictureView::HeadStart head_start = ui::read_first_photo({photo}, TfrmDaxRenomeia::first_view_size());
     ui::start_font_system();
     Gtk::Main kit(nullptr, nullptr);
     core::PosixFileSystem disk;
     core::Journal journal(disk, core::default_journal_folder());
     core::DurableFileSystem durable(disk, journal);
     core::FolderListings file_system(durable);
-    TfrmDaxRenomeia window(file_system);
+    TfrmDaxRenomeia window(file_system, std::move(head_start));
     window.use_journal(journal);
     window.use_folder_listings(file_system);
     TFormSobre about;
@@ -460,9 +551,6 @@ double spawn_to_paint(const std::vector<std::string>& command) {
 // gtkmm window's start-up and gdk-pixbuf's own scaled loading of the photo take together.
 void report_first_photo(const std::string& self, const std::string& photo, int runs) {
     const std::string plain_window = Glib::build_filename(Glib::path_get_dirname(self), "plain_window");
-    // The journal of these starts goes to a folder of the run's own, not to the user's.
-    const bench::TempDir state;
-    Glib::setenv("XDG_STATE_HOME", state.path());
     std::vector<double> program, empty, load;
     for (int run = 0; run < runs; ++run) {
         empty.push_back(spawn_to_paint({plain_window, "empty"}));
@@ -517,7 +605,7 @@ int run(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--first-photo") == 0) return first_photo(argv[2]);
     if (argc == 7 && std::strcmp(argv[1], "--browse") == 0)
         return browse(argv[2], argv[3], argv[4], std::atoi(argv[5]), 150, std::strcmp(argv[6], "natural") == 0);
-    // --part start-up|memory|typing|typist|enter runs one measure only.
+    // --part start-up|memory|typing|card|first-photo|typist|enter runs one measure only.
     std::string part;
     double dwell_ms = 1000;
     int rounds = 6;
@@ -531,13 +619,19 @@ int run(int argc, char** argv) {
     const std::string self = exe;
     g_free(exe);
     Gtk::Main kit(argc, argv);
+    // The journal of the renames and starts measured goes to a folder of the run's own, not the user's.
+    const bench::TempDir state;
+    Glib::setenv("XDG_STATE_HOME", state.path());
 
     if (wanted("start-up")) report_start_up(self, 15);
     bench::TempDir folder;
     if (wanted("memory")) report_memory(self, folder);
     std::map<bench::PhotoKind, std::string> sources;
+    // Each kind is needed to type and to press Enter through; the other parts need a 24 MP JPEG only.
+    const bool every_kind = part.empty() || part == "typing" || part == "enter";
     for (const bench::PhotoKind kind : bench::all_kinds()) {
         if (part == "start-up" || part == "memory") break;
+        if (!every_kind && kind != bench::PhotoKind::Jpeg24) continue;
         sources[kind] = folder / ("source_" + std::to_string(int(kind)) + bench::extension_of(kind));
         bench::make_photo(sources[kind], kind, unsigned(kind));
     }
@@ -546,6 +640,7 @@ int run(int argc, char** argv) {
         bench::make_panorama(panorama, 24000, 12000);
         report_typing(sources, panorama, rounds, folder);
     }
+    if (wanted("card")) report_card_folder(sources.at(bench::PhotoKind::Jpeg24), 15, dwell_ms, folder);
     if (wanted("first-photo")) report_first_photo(self, sources.at(bench::PhotoKind::Jpeg24), 15);
     if (wanted("typist")) report_fast_typist(sources.at(bench::PhotoKind::Jpeg24), folder);
     if (wanted("enter")) report_enter(sources, rounds, dwell_ms, folder);
@@ -554,6 +649,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The memory card is mounted in a mount table of the benchmark's own, which only threads started
+    // after it see: the toolkit's threads must start in it too.
+    (void)private_mounts();
     try {
         return run(argc, argv);
     } catch (const Glib::Error& e) {

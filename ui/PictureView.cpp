@@ -28,10 +28,20 @@ const char* const kInstructionsDescription = core::tr_mark(
 
 }  // namespace
 
-PictureView::PictureView() : m_reader([this] { m_arrived.emit(); }) {
+PictureView::HeadStart PictureView::start_reading(const std::string& path, Size view) {
+    HeadStart head_start{std::make_unique<picture::PictureReader>(nullptr), path};
+    head_start.reader->want({{path, picture::reader_for(path), false}}, {view, true, true});
+    return head_start;
+}
+
+PictureView::PictureView(HeadStart head_start)
+    : m_reader(head_start.reader ? std::move(head_start.reader) : std::make_unique<picture::PictureReader>(nullptr)) {
+    m_reader->set_notify([this] { m_arrived.emit(); });
     m_arrived.connect(sigc::mem_fun(*this, &PictureView::take_what_arrived));
     get_accessible()->set_name(core::tr("Photo"));
     show_instructions();
+    // Wanted on, so that the first orders do not cancel the reading.
+    if (!head_start.path.empty()) m_prefetch_paths = {head_start.path};
 }
 
 Fit PictureView::current_fit() const {
@@ -48,14 +58,14 @@ void PictureView::load(const std::string& path) {
     std::string reader;
     try {
         reader = picture::reader_for(path);
-        if (std::exception_ptr failure = m_reader.failure(path, reader)) std::rethrow_exception(failure);
+        if (std::exception_ptr failure = m_reader->failure(path, reader)) std::rethrow_exception(failure);
     } catch (...) {
         // The picture waited for until now is no longer wanted, and this one cannot come.
         stop_waiting();
         ask_reader();
         throw;
     }
-    std::optional<DecodedPicture> ready = m_reader.take(path, reader, current_fit());
+    std::optional<DecodedPicture> ready = m_reader->take(path, reader, current_fit());
     if (ready) {
         m_waiting = {};
         m_before = {};
@@ -63,7 +73,7 @@ void PictureView::load(const std::string& path) {
     } else {
         if (m_waiting.path.empty() && !m_showing_preview) m_before = m_shown;
         m_waiting = {path, reader};
-        const std::optional<DecodedPicture> preview = m_reader.preview(path, reader);
+        const std::optional<DecodedPicture> preview = m_reader->preview(path, reader);
         show(preview ? Picture{preview->pixels, preview->natural, path, reader} : Picture{}, preview.has_value());
     }
     ask_reader();
@@ -108,7 +118,7 @@ bool PictureView::send_orders() {
             }
         }
     }
-    m_reader.want(std::move(jobs), current_fit());
+    m_reader->want(std::move(jobs), current_fit());
     return false;
 }
 
@@ -116,19 +126,19 @@ void PictureView::take_what_arrived() {
     const Fit fit = current_fit();
     if (!m_waiting.path.empty()) {
         const Waiting waiting = m_waiting;
-        if (std::optional<DecodedPicture> ready = m_reader.take(waiting.path, waiting.reader, fit)) {
+        if (std::optional<DecodedPicture> ready = m_reader->take(waiting.path, waiting.reader, fit)) {
             m_waiting = {};
             m_before = {};
             show({std::move(ready->pixels), ready->natural, waiting.path, waiting.reader, false, ready->top_left_only});
             ask_reader();
             paint_now();
-        } else if (std::exception_ptr failure = m_reader.failure(waiting.path, waiting.reader)) {
+        } else if (std::exception_ptr failure = m_reader->failure(waiting.path, waiting.reader)) {
             stop_waiting();
             ask_reader();
             paint_now();
             std::rethrow_exception(failure);
         } else if (!m_showing_preview) {
-            if (std::optional<DecodedPicture> preview = m_reader.preview(waiting.path, waiting.reader)) {
+            if (std::optional<DecodedPicture> preview = m_reader->preview(waiting.path, waiting.reader)) {
                 show({std::move(preview->pixels), preview->natural, waiting.path, waiting.reader}, true);
                 paint_now();
             }
@@ -141,7 +151,7 @@ void PictureView::take_what_arrived() {
 bool PictureView::take_larger() {
     // A file that changed meanwhile holds another picture; the view keeps drawing the one it has, and
     // the change belongs to the next load, not to a resize.
-    const std::optional<DecodedPicture> larger = m_reader.take(m_shown.path, m_shown.reader, current_fit());
+    const std::optional<DecodedPicture> larger = m_reader->take(m_shown.path, m_shown.reader, current_fit());
     if (!larger || larger->natural != m_shown.natural) return false;
     m_shown.pixels = larger->pixels;
     m_shown.top_left_only = larger->top_left_only;
@@ -151,7 +161,7 @@ bool PictureView::take_larger() {
 
 void PictureView::wait_until_read() {
     if (m_orders_due.connected()) send_orders();
-    m_reader.wait_until_idle();
+    m_reader->wait_until_idle();
     take_what_arrived();
 }
 

@@ -23,7 +23,11 @@ class TFormSobre;
 
 class TfrmDaxRenomeia : public Gtk::Window, public core::MainView {
 public:
-    explicit TfrmDaxRenomeia(core::FileSystem& file_system);
+    // The picture view takes the head start's reader, when there is one.
+    explicit TfrmDaxRenomeia(core::FileSystem& file_system, ui::PictureView::HeadStart head_start = {});
+    // The picture view's size when the window comes up at the size it was drawn: what a photo read
+    // before the window exists is read for.
+    static picture::Size first_view_size();
 
     // The About window the Help menu shows; the main window does not own it.
     void use_about_window(TFormSobre& about) { m_about = &about; }
