@@ -39,6 +39,13 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What a watch on a folder saw another program do to an entry in it.
+enum class EntryChange {
+    Appeared,
+    Went,
+    Written,  // its content: a file being copied in, say, is written after it appears
+};
+
 // True when `now` may well be the file `recorded` describes: the same size, and the same inode and
 // modification time where the drive is the same and keeps its inode numbers; elsewhere a modification
 // time within a memory card's precision. An unknown record matches anything.
@@ -85,10 +92,16 @@ public:
     // The folders (paths ending with "/") whose listings are wanted from now on: a file system that
     // keeps listings reads these ahead, off the main loop, and forgets every other.
     virtual void list_ahead(const std::vector<std::string>& /*folders*/) {}
-    // False while list_folder would wait for a reading of the folder under way in the background.
-    virtual bool listing_ready(const std::string& /*folder*/) { return true; }
-    // What a watch on the folder saw another program do: the entry at path appeared, or went.
-    virtual void entry_changed(const std::string& /*path*/, bool /*present*/) {}
+    // Where the folder's listing stands: not ready while list_folder would wait for a reading of it
+    // under way in the background; once ready, a version that changes whenever what list_folder
+    // answers does, or 0 when the folder is read afresh at every call.
+    struct ListingState {
+        bool ready = true;
+        std::uint64_t version = 0;
+    };
+    virtual ListingState listing_state(const std::string& /*folder*/) { return {}; }
+    // What a watch on the folder saw another program do to the entry at path.
+    virtual void entry_changed(const std::string& /*path*/, EntryChange /*change*/) {}
 };
 
 }  // namespace core

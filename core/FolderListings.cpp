@@ -18,20 +18,23 @@ struct Listing {
     enum class State { Queued, Reading, Ready };
     State state = State::Queued;
     long serial = 0;                 // tells this request's reading from that of one forgotten since
+    std::uint64_t version = 0;       // of the names, once Ready; numbered across all listings
     std::vector<std::string> names;  // sorted, once Ready
     // What changed while the reading was queued or under way, in order: written over what it read,
     // each change setting one name's presence, it leaves the names as the last change said.
     std::vector<std::pair<std::string, bool>> changes;
 
-    void set(const std::string& name, bool present) {
+    // Sets one name's presence; true when that changed the names.
+    bool set(const std::string& name, bool present) {
         if (state != State::Ready) {
             changes.emplace_back(name, present);
-            return;
+            return false;
         }
         const auto at = std::lower_bound(names.begin(), names.end(), name);
         const bool held = at != names.end() && *at == name;
         if (present && !held) names.insert(at, name);
         if (!present && held) names.erase(at);
+        return present != held;
     }
 };
 
@@ -43,6 +46,7 @@ struct FolderListings::Shared {
     std::map<std::string, Listing> listings;         // the folders held, by path
     std::deque<std::pair<std::string, long>> queue;  // folders to read, with their request's serial
     long serial = 0;
+    std::uint64_t versions = 0;  // the last version given to a listing
     bool reading = false;
     bool stopping = false;
     std::function<void()> notify;
@@ -86,6 +90,7 @@ struct FolderListings::Shared {
         held.state = Listing::State::Ready;
         for (const auto& [name, present] : held.changes) held.set(name, present);
         held.changes.clear();
+        held.version = ++versions;
     }
 };
 
@@ -132,10 +137,11 @@ void FolderListings::list_ahead(const std::vector<std::string>& folders) {
     m_shared->changed.notify_all();
 }
 
-bool FolderListings::listing_ready(const std::string& folder) {
+FileSystem::ListingState FolderListings::listing_state(const std::string& folder) {
     const std::lock_guard lock(m_shared->mutex);
     const auto listing = m_shared->listings.find(folder);
-    return listing == m_shared->listings.end() || listing->second.state == Listing::State::Ready;
+    if (listing == m_shared->listings.end()) return {};
+    return {listing->second.state == Listing::State::Ready, listing->second.version};
 }
 
 std::vector<std::string> FolderListings::list_folder(const std::string& folder) {
@@ -156,10 +162,18 @@ void FolderListings::note(const std::string& path, bool present) {
     const std::string folder = folder_part(path);
     const std::lock_guard lock(m_shared->mutex);
     const auto listing = m_shared->listings.find(folder);
-    if (listing != m_shared->listings.end()) listing->second.set(path.substr(folder.size()), present);
+    if (listing != m_shared->listings.end() && listing->second.set(path.substr(folder.size()), present))
+        listing->second.version = ++m_shared->versions;
 }
 
-void FolderListings::entry_changed(const std::string& path, bool present) { note(path, present); }
+void FolderListings::entry_changed(const std::string& path, EntryChange change) {
+    if (change != EntryChange::Written) return note(path, change == EntryChange::Appeared);
+    // The names stand, but what goes with a photo may be read from the files themselves.
+    const std::lock_guard lock(m_shared->mutex);
+    const auto listing = m_shared->listings.find(folder_part(path));
+    if (listing != m_shared->listings.end() && listing->second.state == Listing::State::Ready)
+        listing->second.version = ++m_shared->versions;
+}
 
 RenameResult FolderListings::rename_no_replace(const std::string& from, const std::string& to) {
     const RenameResult result = m_inner.rename_no_replace(from, to);

@@ -38,11 +38,11 @@ public:
     // Reads ahead the folders not held yet, most wanted first, and forgets the others, whose watch
     // ends with them.
     void list_ahead(const std::vector<std::string>& folders) override;
-    bool listing_ready(const std::string& folder) override;
+    ListingState listing_state(const std::string& folder) override;
     // A folder held: its names as they stand, sorted, once its reading is done. Any other folder, or
     // one that could not be read: read now, as the file system behind does.
     std::vector<std::string> list_folder(const std::string& folder) override;
-    void entry_changed(const std::string& path, bool present) override;
+    void entry_changed(const std::string& path, EntryChange change) override;
 
     // What the program itself changes is written into the listings.
     RenameResult rename_no_replace(const std::string& from, const std::string& to) override;

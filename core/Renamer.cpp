@@ -117,15 +117,34 @@ void Renamer::keep_folders_listed(const std::string& shown, const std::vector<st
 }
 
 void Renamer::show_companions() {
+    m_companions.clear();
+    m_companions_version = 0;
     // Until its folder has been read in the background, the line says nothing of the photo's files:
     // refresh_companions() comes once it has.
-    const bool shown =
-        options.RenameCompanions && !ArquivoAtual.empty() && m_fs.listing_ready(folder_part(ArquivoAtual));
-    m_companions_shown = shown ? companions_text(companions_of(m_fs, ArquivoAtual)) : std::string();
+    if (options.RenameCompanions && !ArquivoAtual.empty()) {
+        const FileSystem::ListingState listing = m_fs.listing_state(folder_part(ArquivoAtual));
+        if (listing.ready) {
+            m_companions = companions_of(m_fs, ArquivoAtual);
+            m_companions_version = listing.version;
+        }
+    }
+    m_companions_shown = companions_text(m_companions);
     show_status();
 }
 
-void Renamer::folder_changed(const std::string& path, bool present) { m_fs.entry_changed(path, present); }
+void Renamer::refresh_companions() {
+    // A folder of 9,999 photos takes a while to look through: not again while its listing stands.
+    if (m_companions_version != 0 && !ArquivoAtual.empty() &&
+        m_fs.listing_state(folder_part(ArquivoAtual)).version == m_companions_version)
+        return;
+    show_companions();
+}
+
+std::vector<std::string> Renamer::companions_now() {
+    const FileSystem::ListingState listing = m_fs.listing_state(folder_part(ArquivoAtual));
+    if (m_companions_version != 0 && listing.ready && listing.version == m_companions_version) return m_companions;
+    return companions_of(m_fs, ArquivoAtual);
+}
 
 void Renamer::tell(std::string what_happened, bool with_count) {
     m_passing_note = false;
@@ -183,13 +202,12 @@ void Renamer::btVaiClick() {
     if (typed.name.empty()) return;
     Pasta = folder_part(ArquivoAtual);
 
-    std::vector<std::string> companions =
-        options.RenameCompanions ? companions_of(m_fs, ArquivoAtual) : std::vector<std::string>();
+    std::vector<std::string> companions = options.RenameCompanions ? companions_now() : std::vector<std::string>();
     // A file gone a moment ago, before the watch on its folder said so, is no longer of the group.
     std::erase_if(companions, [&](const std::string& companion) {
         const std::string encoded = m_fs.to_filename_encoding(companion);
         const bool gone = !m_fs.exists(companion) && (encoded == companion || !m_fs.exists(encoded));
-        if (gone) m_fs.entry_changed(companion, false);
+        if (gone) m_fs.entry_changed(companion, EntryChange::Went);
         return gone;
     });
     const RenameStepResult step =

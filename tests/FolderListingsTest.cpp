@@ -33,7 +33,7 @@ struct FolderListings : PhotosOnDisk<ListedDisk> {
     }
     // Another program adds a file, and the watch on the folder says so.
     void appears(const std::string& name, const std::string& content) {
-        renamer.folder_changed(folder.write(name, content), true);
+        renamer.folder_changed(folder.write(name, content), core::EntryChange::Appeared);
         renamer.refresh_companions();
     }
 };
@@ -71,9 +71,12 @@ TEST_F(FolderListings, FollowTheProgramsOwnRenamesUndoRedoAndAFileAddedBetweenEn
     // A copy from the card brings its RAW file while the photo is on screen.
     appears("IMG_3.CR2", "raw IMG_3");
     EXPECT_EQ(view.status.substr(0, 5), "+ CR2");
+    // Its sidecar comes the moment before Enter, before the line could look again.
+    renamer.folder_changed(folder.write("IMG_3.xmp", "sidecar IMG_3"), core::EntryChange::Appeared);
     type_and_enter("dune");
     EXPECT_EQ(folder.contents().count("dune.CR2"), 1u);
-    EXPECT_EQ(folder.contents().count("IMG_3.CR2"), 0u);
+    EXPECT_EQ(folder.contents().count("dune.xmp"), 1u);
+    EXPECT_EQ(folder.contents().count("IMG_3.xmp"), 0u);
 }
 
 TEST(FolderListingsBehind, TheDriveNeverLetARenameReplaceAFile) {

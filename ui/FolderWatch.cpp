@@ -49,16 +49,21 @@ void FolderWatch::changed(const std::string& folder, const Glib::RefPtr<Gio::Fil
                           const Glib::RefPtr<Gio::File>& other, Gio::FileMonitorEvent event) {
     // Paths as the core writes them: its folder, then the name.
     const auto path = [&folder](const Glib::RefPtr<Gio::File>& entry) { return folder + entry->get_basename(); };
+    using core::EntryChange;
     switch (event) {
         case Gio::FILE_MONITOR_EVENT_CREATED:
-        case Gio::FILE_MONITOR_EVENT_MOVED_IN: m_renamer.folder_changed(path(file), true); break;
+        case Gio::FILE_MONITOR_EVENT_MOVED_IN: m_renamer.folder_changed(path(file), EntryChange::Appeared); break;
         case Gio::FILE_MONITOR_EVENT_DELETED:
-        case Gio::FILE_MONITOR_EVENT_MOVED_OUT: m_renamer.folder_changed(path(file), false); break;
+        case Gio::FILE_MONITOR_EVENT_MOVED_OUT: m_renamer.folder_changed(path(file), EntryChange::Went); break;
         case Gio::FILE_MONITOR_EVENT_RENAMED:
-            m_renamer.folder_changed(path(file), false);
-            if (other) m_renamer.folder_changed(path(other), true);
+            m_renamer.folder_changed(path(file), EntryChange::Went);
+            if (other) m_renamer.folder_changed(path(other), EntryChange::Appeared);
             break;
-        default: return;  // a file's content or attributes: no name comes or goes
+        case Gio::FILE_MONITOR_EVENT_CHANGED:
+        case Gio::FILE_MONITOR_EVENT_CHANGES_DONE_HINT:
+            m_renamer.folder_changed(path(file), EntryChange::Written);
+            break;
+        default: return;  // its attributes, or the drive's going: nothing the line depends on
     }
     refresh_soon();
 }
