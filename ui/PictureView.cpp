@@ -249,7 +249,9 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
     const PixbufPtr part =
         enlarged ? nullptr
                  : picture::adopt_pixbuf(gdk_pixbuf_new_subpixbuf(source, 0, 0, visible.width, visible.height));
-    if (part && m_shown.instructions) m_drawn_pixmap = instructions_pixmap(source, part.get(), visible);
+    // The first photo painted goes through GDK too: cairo's converted copy would be all fresh memory.
+    if (part && (m_shown.instructions || !m_cairo_used))
+        m_drawn_pixmap = pixmap_sent_by_gdk(source, part.get(), visible);
     if (m_drawn_pixmap) {
         cairo_t* cr = gdk_cairo_create(m_drawn_pixmap->gobj());
         m_drawn.reset(cairo_surface_reference(cairo_get_target(cr)));
@@ -260,6 +262,7 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
         target, gdk_pixbuf_get_has_alpha(pixels) ? CAIRO_CONTENT_COLOR_ALPHA : CAIRO_CONTENT_COLOR, visible.width,
         visible.height));
     cairo_t* cr = cairo_create(m_drawn.get());
+    m_cairo_used = true;
     if (enlarged) {
         // Enlarged by the display server, as it copies: smaller pixels stand in until the picture is read
         // at the view's size, and a window that grows is repainted without the main loop scaling
@@ -277,7 +280,7 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
     return m_drawn.get();
 }
 
-Glib::RefPtr<Gdk::Pixmap> PictureView::instructions_pixmap(GdkPixbuf* source, GdkPixbuf* part, Size visible) {
+Glib::RefPtr<Gdk::Pixmap> PictureView::pixmap_sent_by_gdk(GdkPixbuf* source, GdkPixbuf* part, Size visible) {
     // The instruction picture comes up with the window. The copy it opens with goes to the display
     // server as it is built in, already in the server's format: nothing is converted or copied.
     if (source == m_instructions.copy().get() && m_instructions.copy_xrgb()) {

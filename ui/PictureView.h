@@ -94,7 +94,7 @@ private:
     void wait_until_read();
     bool too_small(const Picture& picture) const;
     cairo_surface_t* drawn_for(cairo_surface_t* target, picture::Size placed, picture::Size visible);
-    Glib::RefPtr<Gdk::Pixmap> instructions_pixmap(GdkPixbuf* source, GdkPixbuf* part, picture::Size visible);
+    Glib::RefPtr<Gdk::Pixmap> pixmap_sent_by_gdk(GdkPixbuf* source, GdkPixbuf* part, picture::Size visible);
 
     picture::InstructionPicture m_instructions;
     Glib::Dispatcher m_arrived;  // workers tell the main loop that something was read
@@ -106,6 +106,7 @@ private:
     picture::PixbufPtr m_drawn_from;
     picture::Size m_drawn_placed;
     picture::Size m_drawn_visible;
+    bool m_cairo_used = false;  // cairo has converted pixels for the view: its memory is no longer fresh
     Picture m_before;   // shown before the photo waited for, brought back if it cannot be read
     Waiting m_waiting;  // the photo asked for whose picture has not come yet
     bool m_showing_preview = false;
