@@ -2,6 +2,7 @@
 #include "PhotoKinds.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include "Paths.h"
@@ -75,7 +76,11 @@ const std::vector<std::string>& raw_extensions() {
 std::vector<std::string> companions_in(const std::vector<std::string>& names, const std::string& own_name) {
     const std::string stem = base_name(own_name);
     const bool own_is_raw = is(own_name, Kind::Raw);
-    std::vector<std::string> sorted = names;
+    // Every name of the shot starts with the stem and a dot: in a camera folder of thousands only a
+    // handful do, and only they are sorted and looked at closely.
+    std::vector<std::string> sorted;
+    std::copy_if(names.begin(), names.end(), std::back_inserter(sorted),
+                 [&](const std::string& name) { return under_stem(name, stem); });
     std::sort(sorted.begin(), sorted.end());
 
     // Members by their own stem and extension first, then the sidecars of each.
