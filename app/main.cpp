@@ -10,6 +10,7 @@
 #include "core/FolderListings.h"
 #include "core/PosixFileSystem.h"
 #include "core/Renamer.h"
+#include "picture/ShotIdentifiersInFiles.h"
 #include "ui/CommandLinePaths.h"
 #include "ui/FailureReport.h"
 #include "ui/FontSystem.h"
@@ -36,9 +37,12 @@ int main(int argc, char** argv) {
     core::DurableFileSystem durable(disk, journal);
     // The folders of the photos at hand are read once, in the background, and kept up to date.
     core::FolderListings file_system(durable);
+    // A live photo's video under another name is known by the shot identifier both files record.
+    picture::ShotIdentifiersInFiles shot_identifiers;
     TfrmDaxRenomeia frmDaxRenomeia(file_system, std::move(head_start));
     frmDaxRenomeia.use_journal(journal);
     frmDaxRenomeia.use_folder_listings(file_system);
+    frmDaxRenomeia.use_shot_identifiers(shot_identifiers);
     TFormSobre FormSobre;
     frmDaxRenomeia.use_about_window(FormSobre);
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window under a real X server: Enter to the next photo on screen, with and without reading
-// ahead, beside gdk-pixbuf's scaled loading of the same file; the same in a camera folder of 9,999
-// photos on a memory card beside one of 16; peak memory while browsing 24-megapixel photos; start-up
-// to the first paint beside a gtkmm window with one label and an empty one, and to the first photo
-// of a start from a file manager beside an empty window's start-up and gdk-pixbuf's loading of it.
+// ahead, beside gdk-pixbuf's scaled loading of the same file, and with a {date} prefix beside none;
+// the same in a camera folder of 9,999 photos on a memory card beside one of 16; peak memory while
+// browsing 24-megapixel photos; start-up to the first paint beside a gtkmm window with one label and
+// an empty one, and to the first photo of a start from a file manager beside an empty window's
+// start-up and gdk-pixbuf's loading of it.
 //
 // Usage: bench_window [--dwell-ms N] [--rounds N]; the program runs itself with --first-paint to time
 // start-ups in fresh processes.
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -27,14 +29,16 @@
 #include "core/Journal.h"
 #include "core/PosixFileSystem.h"
 #include "picture/PictureReader.h"
+#include "picture/ShotIdentifiersInFiles.h"
+#include "tests/kit/ExifDate.h"
 #include "tests/kit/PictureViewProbe.h"
+#include "tests/kit/RenamerProbe.h"
 #include "tests/kit/ScratchMount.h"
 #include "ui/CommandLinePaths.h"
 #include "ui/FailureReport.h"
 #include "ui/FontSystem.h"
 #include "ui/UnitPrinc.h"
 #include "ui/UnitSobre.h"
-#include "tests/kit/RenamerProbe.h"
 
 namespace {
 
@@ -401,6 +405,62 @@ void report_fast_typist(const std::string& source, const bench::TempDir& folder)
                 bench::verdict(f.median <= 16 && f.p95 <= 33).c_str());
 }
 
+// Renames photos that say when they were taken with Enter, read ahead, one without a prefix and the
+// next with the prefix {date}_ in turn, in one window, so that both meet the machine as it is; and
+// times each Enter until the next photo is painted. The date comes with the photo read ahead: the
+// prefix must not make Enter wait for the file.
+void report_date_prefix(const std::string& source, int rounds, double dwell_ms, const bench::TempDir& folder) {
+    std::string jpeg;
+    {
+        std::ifstream in(source, std::ios::binary);
+        jpeg.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const int photos = std::max(rounds, 6) * 4;
+    std::vector<std::string> paths;
+    // Copies, not links: a rename changes the change time of every link to the file.
+    for (int i = 0; i <= photos; ++i) {
+        paths.push_back(folder / ("dated_" + std::to_string(i) + ".jpg"));
+        std::ofstream(paths.back(), std::ios::binary) << kit::with_exif_date(jpeg, "2026:07:14 09:30:00");
+    }
+    core::PosixFileSystem file_system;
+    BenchWindow window(file_system);
+    ReadLog read_log;
+    window.probe.use_decoders(read_log.decoders());
+    show_and_wait(window);
+    std::string painted_path;
+    list_and_wait_for_first(window, paths, painted_path);
+    std::vector<double> plain, dated;
+    for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+        const std::string& next = paths[i + 1];
+        if (!bench::run_until([&] { return read_log.has_read(next); }, kReadLimitMs))
+            std::fprintf(stderr, "bench_window: %s was not read ahead within %.0f s\n", next.c_str(),
+                         kReadLimitMs / 1000);
+        const bool with_date = i % 2 == 1;
+        window.txtPrefixo.set_text(with_date ? "{date}_" : "");
+        bench::dwell(dwell_ms);
+        window.set_name_text("renamed_" + std::to_string(i));
+        const double start = bench::now_ms();
+        gdk_test_simulate_key(window.get_window()->gobj(), -1, -1, GDK_Return, GdkModifierType(0), GDK_KEY_PRESS);
+        if (!bench::run_until([&] { return painted_path == next; }, kReadLimitMs))
+            throw std::runtime_error("the next photo was never painted: " + next);
+        (with_date ? dated : plain).push_back(bench::now_ms() - start);
+        gdk_test_simulate_key(window.get_window()->gobj(), -1, -1, GDK_Return, GdkModifierType(0), GDK_KEY_RELEASE);
+    }
+    if (!Glib::file_test(folder / "2026-07-14_renamed_1.jpg", Glib::FILE_TEST_EXISTS))
+        std::fprintf(stderr, "bench_window: the {date} prefix did not give the date taken\n");
+    const bench::Figures without = bench::figures(plain);
+    const bench::Figures with = bench::figures(dated);
+    std::printf(
+        "\nEnter to next photo painted, read ahead, JPEGs of 24 MP that say when they were taken, %zu with\n"
+        "no prefix and %zu with {date}_ in turn, %.0f ms on each photo before Enter (ms), load average %.1f\n",
+        plain.size(), dated.size(), dwell_ms, load_average());
+    std::printf("%-32s %8s %8s\n", "prefix", "median", "p95");
+    std::printf("%-32s %8.1f %8.1f\n", "none", without.median, without.p95);
+    std::printf("%-32s %8.1f %8.1f\n", "{date}_", with.median, with.p95);
+    std::printf("ratio of the medians %.2f  (target <= 1.2: %s)\n", with.median / without.median,
+                bench::verdict(with.median <= 1.2 * without.median).c_str());
+}
+
 // The program's file system as app/main.cpp stacks it: the journal (in the run's own state folder),
 // folders flushed behind the user, and the folder listings in front.
 struct ProgramFileSystem {
@@ -414,8 +474,10 @@ struct ProgramFileSystem {
 // at it, the name typed, Enter; milliseconds from Enter to the next photo painted at full quality.
 std::vector<double> enter_through(const std::vector<std::string>& listed, int presses, double dwell_ms) {
     ProgramFileSystem file_system;
+    picture::ShotIdentifiersInFiles shot_identifiers;
     BenchWindow window(file_system.listings);
     window.use_folder_listings(file_system.listings);
+    window.use_shot_identifiers(shot_identifiers);
     ReadLog read_log;
     window.probe.use_decoders(read_log.decoders());
     show_and_wait(window);
@@ -519,9 +581,11 @@ int first_photo(const std::string& photo) {
     core::Journal journal(disk, core::default_journal_folder());
     core::DurableFileSystem durable(disk, journal);
     core::FolderListings file_system(durable);
+    picture::ShotIdentifiersInFiles shot_identifiers;
     TfrmDaxRenomeia window(file_system, std::move(head_start));
     window.use_journal(journal);
     window.use_folder_listings(file_system);
+    window.use_shot_identifiers(shot_identifiers);
     TFormSobre about;
     window.use_about_window(about);
     ui::install_failure_report(window);
@@ -605,7 +669,7 @@ int run(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--first-photo") == 0) return first_photo(argv[2]);
     if (argc == 7 && std::strcmp(argv[1], "--browse") == 0)
         return browse(argv[2], argv[3], argv[4], std::atoi(argv[5]), 150, std::strcmp(argv[6], "natural") == 0);
-    // --part start-up|memory|typing|card|first-photo|typist|enter runs one measure only.
+    // --part start-up|memory|typing|card|first-photo|typist|enter|date runs one measure only.
     std::string part;
     double dwell_ms = 1000;
     int rounds = 6;
@@ -644,6 +708,7 @@ int run(int argc, char** argv) {
     if (wanted("first-photo")) report_first_photo(self, sources.at(bench::PhotoKind::Jpeg24), 15);
     if (wanted("typist")) report_fast_typist(sources.at(bench::PhotoKind::Jpeg24), folder);
     if (wanted("enter")) report_enter(sources, rounds, dwell_ms, folder);
+    if (wanted("date")) report_date_prefix(sources.at(bench::PhotoKind::Jpeg24), rounds, dwell_ms, folder);
     return 0;
 }
 }  // namespace

@@ -168,8 +168,9 @@ void Journal::take_over(FileSystem& fs) {
         damaged += journal.contents.damaged_lines;
     }
     if (damaged > 0)
-        m_left_alone.push_back(
-            fill(tr("%1 damaged lines of an earlier rename journal were passed over."), {std::to_string(damaged)}));
+        m_left_alone.push_back(tr_n("%1 damaged line of an earlier rename journal was passed over.",
+                                    "%1 damaged lines of an earlier rename journal were passed over.",
+                                    static_cast<unsigned long>(damaged)));
     for (const std::string& name : unreadable)
         m_left_alone.push_back(fill(tr("An earlier rename journal cannot be read: %1."), {name}));
 
@@ -184,7 +185,8 @@ void Journal::take_over(FileSystem& fs) {
             if (!move.identity.known())
                 if (const std::optional<FileIdentity> now = fs.identify(move.move.to)) move.identity = *now;
         rename.id = ++m_last_id;
-        carried_lines += plan_lines(rename.when, rename.id, {TransactionKind::Rename, 0, "", rename.moves});
+        carried_lines +=
+            plan_lines(rename.when, rename.id, {TransactionKind::Rename, 0, "", rename.moves, rename.name});
         carried_lines += end_line(rename.when, rename.id, std::vector<bool>(rename.moves.size(), true));
     }
     const std::string when = now_text();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 
 namespace core {
@@ -201,7 +202,8 @@ bool take_event(Reading& reading, const std::string& event, const std::vector<st
     return false;
 }
 
-// Reads a "begin" event: "begin rename|undo N|redo N", then "files COUNT STEM" in this version's journals.
+// Reads a "begin" event: "begin rename|undo N|redo N", then "files COUNT STEM" in this version's
+// journals, and for a rename "name NAME" when the user typed one.
 std::optional<Reading> begin_of(long id, const std::string& when, const std::vector<std::string>& words) {
     Reading reading;
     Transaction& t = reading.transaction;
@@ -219,7 +221,9 @@ std::optional<Reading> begin_of(long id, const std::string& when, const std::vec
         return std::nullopt;
     }
     if (words.size() == next) return reading;  // an older journal's
-    if (words.size() != next + 3 || words[next] != "files") return std::nullopt;
+    const bool named = t.kind == TransactionKind::Rename && words.size() == next + 5 && words[next + 3] == "name";
+    if ((words.size() != next + 3 && !named) || words[next] != "files") return std::nullopt;
+    if (named) t.name = words[next + 4];
     const std::optional<long long> count = number(words[next + 1]);
     if (!count) return std::nullopt;
     reading.expected_moves = static_cast<int>(std::min<long long>(*count, 1'000'000));
@@ -256,6 +260,7 @@ std::string plan_lines(std::string_view when, long id, const RenamePlan& plan) {
     std::string begin = std::string("begin ") + kind_word(plan.kind);
     if (plan.kind != TransactionKind::Rename) begin += " " + std::to_string(plan.of);
     begin += " files " + std::to_string(plan.moves.size()) + " " + quoted(plan.stem);
+    if (plan.kind == TransactionKind::Rename && !plan.name.empty()) begin += " name " + quoted(plan.name);
     std::string lines = journal_line(when, id, begin);
     for (const FileMove& move : plan.moves)
         lines += journal_line(when, id,
@@ -350,14 +355,19 @@ JournalContents parse_journal(std::string_view text) {
 std::vector<RecordedRename> standing_renames(const std::vector<Transaction>& transactions,
                                              const std::vector<long>& passed_over) {
     std::vector<RecordedRename> standing;
+    // The name typed for each rename, by its number.
+    std::map<long, std::string> names;
     for (const Transaction& t : transactions) {
+        if (t.kind == TransactionKind::Rename) names[t.id] = t.name;
         if (!t.ended || t.damaged) continue;
         std::vector<FileMove> moves;
         for (size_t i = 0; i < t.moves.size() && i < t.standing.size(); ++i)
             if (t.standing[i]) moves.push_back(t.moves[i]);
         if (moves.empty()) continue;
         if (t.kind != TransactionKind::Undo) {
-            standing.push_back({t.id, t.when, std::move(moves)});
+            // A redo was typed for as the rename it makes again.
+            if (t.kind == TransactionKind::Redo) names[t.id] = names[t.of];
+            standing.push_back({t.id, t.when, std::move(moves), names[t.id]});
             continue;
         }
         // The files taken back are no longer the rename's; a rename with none left is gone.

@@ -3,7 +3,7 @@
 // that a line torn by a crash or damaged later is recognised; and the parser that reads it back as
 // transactions. Pure: no file is touched here.
 //
-//   2026-12-14T12:03:01.120Z 4 begin rename files 3 "/p/beach" ~1a2b3c4d
+//   2026-12-14T12:03:01.120Z 4 begin rename files 3 "/p/beach" name "beach" ~1a2b3c4d
 //   2026-12-14T12:03:01.120Z 4 move "/p/IMG_1.JPG" "/p/beach.JPG" file 2049:1311:524288:1765713781123456789 ~...
 //   (one move line a file, all written and flushed together before the first file moves)
 //   2026-12-14T12:03:01.125Z 4 end renamed ~...      (or "end unchanged", or "end kept 0,2")
@@ -12,8 +12,9 @@
 //   2026-12-14T12:07:00.000Z 0 took-over "journal-20261214-120000-77.txt" ~...
 //   ... 7 end unsettled ~...                        (cut short earlier, its folder out of reach: try again)
 //
-// Journals of earlier versions announced each step on its own ("move" without a file, then "moved",
-// "taken" or "failed"); they are still read.
+// A rename's "name" is what the user typed for it, offered again when a name is typed later; a rename
+// the user typed no name for has none. Journals of earlier versions wrote no name, and announced each
+// step on its own ("move" without a file, then "moved", "taken" or "failed"); they are still read.
 #pragma once
 
 #include <string>
@@ -31,6 +32,7 @@ struct Transaction {
     long of = 0;  // the rename an undo or redo is about
     std::string when;
     std::string stem;             // as planned; empty in older journals
+    std::string name;             // a rename's name as typed; empty in older journals and when none was typed
     std::vector<FileMove> moves;  // as planned; in older journals each file's first name and last one
     // For older journals, the names each file was given on the way (a temporary name).
     std::vector<std::vector<std::string>> via;
@@ -58,6 +60,7 @@ struct RecordedRename {
     long id = 0;
     std::string when;
     std::vector<FileMove> moves;
+    std::string name = {};  // as the user typed it; empty when not known
 };
 
 // One journal line for the event, with its check and line end.

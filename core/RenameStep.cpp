@@ -139,23 +139,23 @@ FileMoveResult move_file(FileSystem& fs, const std::string& from, const std::str
 }
 
 RenameStepResult rename_group(FileSystem& fs, RenameRecord& record, const std::string& photo,
-                              const std::vector<std::string>& companions, const TypedName& typed,
-                              bool keep_shots_apart) {
+                              const std::vector<std::string>& companions, const TypedName& typed, bool keep_shots_apart,
+                              const std::string& typed_name) {
     // A slash would move a file out of its folder.
     if (holds_slash(typed)) return refused(EINVAL);
 
     // What each file keeps after the stem: the photo takes the extension typed, and so does the
     // sidecar named after it.
     const std::string folder = folder_part(photo);
-    const std::string stem = base_name(photo);
-    const std::string photo_sidecar = stem + extension(photo) + ".xmp";
+    const std::string photo_name = photo.substr(folder.size());
+    const std::string photo_sidecar = photo_name + ".xmp";
     std::vector<std::string> files = {photo};
     std::vector<std::string> tails = {typed.extension};
     for (const std::string& companion : companions) {
         const std::string name = companion.substr(folder.size());
         files.push_back(companion);
         tails.push_back(same_text_ignoring_ascii_case(name, photo_sidecar) ? typed.extension + ".xmp"
-                                                                           : name.substr(stem.size()));
+                                                                           : kept_after_stem(photo_name, name));
     }
     // Two files that would take one name can never both have it, whatever the counter.
     const TypedName stem_typed = {typed.prefix, typed.name, typed.suffix, ""};
@@ -187,6 +187,7 @@ RenameStepResult rename_group(FileSystem& fs, RenameRecord& record, const std::s
     for (int counter = 0; counter <= last_counter; ++counter) {
         RenamePlan plan;
         plan.stem = target_path(photo, stem_typed, counter);
+        plan.name = typed_name;
         std::vector<std::string> new_names;
         bool free = true;
         for (size_t i = 0; i < files.size() && free; ++i) {

@@ -40,6 +40,7 @@ struct RenamePlan {
     long of = 0;                  // the rename an undo or redo is about
     std::string stem;             // the folder and stem every new name starts with, letter case aside
     std::vector<FileMove> moves;  // in the order they are made
+    std::string name = {};        // a rename's name as the user typed it, for offering it again; may be empty
 };
 
 // Where renames are written down.
@@ -90,8 +91,8 @@ struct RenameStepResult {
 // The new path: the photo's folder + prefix + name + suffix, "_counter" when counter > 0, + extension.
 std::string target_path(const std::string& photo, const TypedName& typed, int counter);
 
-// Renames the photo, with the files that go with it (paths in its folder with its stem; none for a
-// photo alone): each gets the photo's new stem and keeps the rest of its name, a photo's own
+// Renames the photo, with the files that go with it (paths in its folder; none for a photo alone):
+// each gets the photo's new stem and keeps the rest of its name (kept_after_stem), a photo's own
 // stem.ext.xmp following the extension typed. One counter for all, the lowest at which every new
 // name is free, 0 first; a name taken by any entry, or only by letter case on a drive that ignores
 // it, counts up, while a new spelling of a file's own name goes through a temporary name. With
@@ -99,9 +100,10 @@ std::string target_path(const std::string& photo, const TypedName& typed, int co
 // too. Before the first file moves, every new name is known to differ from the others (letter case
 // aside) and to be free, and the plan is in the record. All or nothing: when one file cannot be
 // renamed, those renamed already get their old names back.
+// typed_name, when given, is written down with the plan as the name the user typed.
 RenameStepResult rename_group(FileSystem& fs, RenameRecord& record, const std::string& photo,
-                              const std::vector<std::string>& companions, const TypedName& typed,
-                              bool keep_shots_apart);
+                              const std::vector<std::string>& companions, const TypedName& typed, bool keep_shots_apart,
+                              const std::string& typed_name = {});
 
 enum class ReplayOutcome {
     Done,         // every file moved

@@ -2,6 +2,7 @@
 #include "Renamer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -35,6 +36,7 @@ bool& flag(Options& options, Option option) {
         case Option::AjustarImagem: return options.AjustarImagem;
         case Option::ExcluirProntas: return options.ExcluirProntas;
         case Option::RenameCompanions: return options.RenameCompanions;
+        case Option::SuggestNames: return options.SuggestNames;
         case Option::TrocarEspaco: break;
     }
     return options.TrocarEspaco;
@@ -65,8 +67,10 @@ void Renamer::listaClick() {
     m_passing_note = false;
     auto fill_fields = [&] {
         ArquivoAtual = path;
+        m_recalled = -1;
         show_name(base_name(path));
         m_view.set_extension_text(extension(path));
+        read_details();
         show_companions();
     };
     const std::vector<std::string> next = neighbours_of(lista);
@@ -102,6 +106,7 @@ void Renamer::LimpaTudo() {
     m_view.set_extension_text("");
     ArquivoAtual.clear();
     keep_folders_listed("", {});
+    read_details();
     show_companions();
 }
 
@@ -124,7 +129,7 @@ void Renamer::show_companions() {
     if (options.RenameCompanions && !ArquivoAtual.empty()) {
         const FileSystem::ListingState listing = m_fs.listing_state(folder_part(ArquivoAtual));
         if (listing.ready) {
-            m_companions = companions_of(m_fs, ArquivoAtual);
+            m_companions = companions_of(m_fs, ArquivoAtual, m_shot_identifiers);
             m_companions_version = listing.version;
         }
     }
@@ -143,7 +148,7 @@ void Renamer::refresh_companions() {
 std::vector<std::string> Renamer::companions_now() {
     const FileSystem::ListingState listing = m_fs.listing_state(folder_part(ArquivoAtual));
     if (m_companions_version != 0 && listing.ready && listing.version == m_companions_version) return m_companions;
-    return companions_of(m_fs, ArquivoAtual);
+    return companions_of(m_fs, ArquivoAtual, m_shot_identifiers);
 }
 
 void Renamer::tell(std::string what_happened, bool with_count) {
@@ -159,13 +164,134 @@ void Renamer::note(std::string why) {
 }
 
 void Renamer::show_status() {
-    std::string text = m_companions_shown;
-    auto add = [&](const std::string& part) { text += (text.empty() ? "" : "  \u00b7  ") + part; };
-    // The count first: the line is narrow, and what happened is what may be cut short.
+    std::string text;
+    auto add = [&](const std::string& part) {
+        if (!part.empty()) text += (text.empty() ? "" : "  \u00b7  ") + part;
+    };
+    // What is offered first, while it is typed: Tab takes it.
+    if (!m_suggestion.empty()) add(fill(tr("Tab: %1"), {m_suggestion}));
+    add(m_companions_shown);
+    // The line is narrow: the shot's date and camera come early when the name takes them, else last.
+    auto add_shot = [&] {
+        add(m_taken_shown);
+        add(m_camera_shown);
+    };
+    if (m_tokens_in_use) add_shot();
+    // The count before what happened, which is what may be cut short.
     if (!m_what_happened.empty() && m_with_count)
         add(tr_n("%1 photo left", "%1 photos left", static_cast<unsigned long>(lista.count())));
-    if (!m_what_happened.empty()) add(m_what_happened);
+    add(m_what_happened);
+    if (!m_tokens_in_use) add_shot();
     m_view.set_status_text(text);
+}
+
+void Renamer::read_details() {
+    m_details = ArquivoAtual.empty() ? std::nullopt : m_view.photo_details(ArquivoAtual);
+    m_taken_shown.clear();
+    m_camera_shown.clear();
+    if (!m_details) return;
+    if (const std::optional<ShotTime> taken = parse_exif_time(m_details->taken))
+        m_taken_shown = fill(tr("Taken %1"), {shown_time(*taken)});
+    else if (const std::optional<ShotTime> file_time = m_date_tokens ? shot_time(m_details) : std::nullopt)
+        // Said only when a token takes it: a file's date is seldom the day a photo was taken.
+        m_taken_shown = fill(tr("File date %1"), {shown_time(*file_time)});
+    m_camera_shown = camera_text(m_details->camera, false);
+}
+
+std::optional<ShotTime> Renamer::shot_time(const std::optional<PhotoDetails>& details) {
+    if (details)
+        if (std::optional<ShotTime> taken = parse_exif_time(details->taken, details->subseconds)) return taken;
+    const std::optional<FileIdentity> file = m_fs.identify(ArquivoAtual);
+    if (!file || !file->known()) return std::nullopt;
+    return local_file_time(file->modified_ns);
+}
+
+bool Renamer::shares_second(const ShotTime& when) {
+    for (const RenamedShot& renamed : m_renamed_shots)
+        if (renamed.photo != ArquivoAtual && same_second(renamed.when, when)) return true;
+    // The photos read ahead, the next one first: a burst's next shot is known before Enter.
+    for (const std::string& path : neighbours_of(lista)) {
+        if (path == ArquivoAtual) continue;
+        const std::optional<PhotoDetails> details = m_view.photo_details(path);
+        if (!details) continue;
+        const std::optional<ShotTime> other = parse_exif_time(details->taken);
+        if (other && same_second(*other, when)) return true;
+    }
+    return false;
+}
+
+TypedName Renamer::with_tokens_replaced(TypedName typed) {
+    // Without a token the name is built as it always was.
+    if (!uses_tokens(typed.prefix) && !uses_tokens(typed.suffix)) return typed;
+    const std::optional<PhotoDetails> details = m_view.photo_details(ArquivoAtual);
+    TokenValues values;
+    values.when = shot_time(details);
+    if (values.when && !values.when->subseconds.empty() &&
+        (uses_time_token(typed.prefix) || uses_time_token(typed.suffix)))
+        values.with_subseconds = shares_second(*values.when);
+    values.camera = details ? camera_text(details->camera, options.TrocarEspaco) : std::string();
+    values.n = 1 + static_cast<int>(std::count_if(m_done.begin(), m_done.end(),
+                                                  [](const DoneRename& done) { return !done.earlier_run; }));
+    typed.prefix = expand_tokens(typed.prefix, values);
+    typed.suffix = expand_tokens(typed.suffix, values);
+    return typed;
+}
+
+std::string Renamer::as_typed_now(std::string name) const {
+    if (options.TrocarEspaco) std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
+
+void Renamer::fields_edited() {
+    const TypedName typed = m_view.typed_name();
+    m_tokens_in_use = uses_tokens(typed.prefix) || uses_tokens(typed.suffix);
+    const bool date_tokens = uses_date_tokens(typed.prefix) || uses_date_tokens(typed.suffix);
+    if (date_tokens != m_date_tokens) {
+        m_date_tokens = date_tokens;
+        read_details();
+    }
+    // The name the photo came up with, and one brought back with Up or Down, were not typed.
+    const bool typed_now = typed.name != m_name_shown && !(m_recalled >= 0 && typed.name == m_recalled_text);
+    m_suggestion.clear();
+    if (options.SuggestNames && typed_now) {
+        m_suggestion = as_typed_now(m_names.suggestion(typed.name));
+        // Offered only when it adds to what is typed.
+        if (m_suggestion == typed.name) m_suggestion.clear();
+    }
+    show_status();
+}
+
+bool Renamer::take_suggestion() {
+    if (m_suggestion.empty()) return false;
+    const std::string taken = m_suggestion;
+    m_view.set_name_text(taken);
+    m_view.name_cursor_to_end();
+    return true;
+}
+
+bool Renamer::recall_name(int older) {
+    const std::vector<std::string> names = m_names.newest_first();
+    if (names.empty()) return false;
+    const std::string typed = m_view.typed_name().name;
+    // Anything typed since the last step starts the steps anew from it.
+    if (m_recalled < 0 || typed != m_recalled_text) {
+        m_recalled = -1;
+        m_before_recall = typed;
+    }
+    const int next = m_recalled + older;
+    if (next < -1 || next >= static_cast<int>(names.size())) {
+        m_view.beep();
+        return true;
+    }
+    m_recalled = next;
+    m_recalled_text = next < 0 ? m_before_recall : as_typed_now(names[static_cast<size_t>(next)]);
+    m_view.set_name_text(m_recalled_text);
+    // Back to the name the photo came up with: selected, as it came, ready to be typed over.
+    if (next < 0 && m_recalled_text == m_name_shown)
+        m_view.select_all_name();
+    else
+        m_view.name_cursor_to_end();
+    return true;
 }
 
 std::string Renamer::rename_text(const std::vector<FileMove>& moves) {
@@ -186,6 +312,7 @@ void Renamer::PerguntaSeQuerAbrirPasta() {
 
 void Renamer::show_name(const std::string& text) {
     m_name_shown = text;
+    m_suggestion.clear();
     m_view.set_name_text(text);
 }
 
@@ -210,12 +337,23 @@ void Renamer::btVaiClick() {
         if (gone) m_fs.entry_changed(companion, EntryChange::Went);
         return gone;
     });
+    // The name the photo came up with was not typed: it is no name to offer again.
+    const std::string typed_name = typed.name != m_name_shown ? typed.name : std::string();
+    const TypedName replaced = with_tokens_replaced(typed);
     const RenameStepResult step =
-        rename_group(m_fs, record(), ArquivoAtual, companions, typed, options.RenameCompanions);
+        rename_group(m_fs, record(), ArquivoAtual, companions, replaced, options.RenameCompanions, typed_name);
     tell_journal_trouble();
     switch (step.outcome) {
         case StepOutcome::Refused:
-            m_view.message_box(tr(kRenameErrorText), tr(kRenameErrorCaption), MB_ICONERROR);
+            // Every name tried was taken, though the folder said it was free: another program is at
+            // work there, or the drive answers one thing and does another.
+            if (step.error == EEXIST)
+                m_view.message_box(fill(tr("No free name was found for \"%1\": the names tried kept being taken. "
+                                           "Nothing was renamed."),
+                                        {target_path(ArquivoAtual, replaced, 0)}),
+                                   m_view.caption(), MB_ICONERROR);
+            else
+                m_view.message_box(tr(kRenameErrorText), tr(kRenameErrorCaption), MB_ICONERROR);
             return;
         case StepOutcome::Clash:
             m_view.message_box(fill(tr("\"%1\" and \"%2\" would both be called \"%3\", so nothing was renamed. "
@@ -231,6 +369,10 @@ void Renamer::btVaiClick() {
         case StepOutcome::RenamedUnderConvertedNames:
             break;
     }
+    m_names.remember(typed_name);
+    if (m_details)
+        if (const std::optional<ShotTime> taken = parse_exif_time(m_details->taken))
+            m_renamed_shots.push_back({ArquivoAtual, *taken});
     int position = position_of_renamed();
     m_what_happened = rename_text(step.moves);
     m_with_count = true;
@@ -254,6 +396,11 @@ void Renamer::photo_not_on_screen_yet() {
 }
 
 void Renamer::photo_on_screen() {
+    // Read with what is on screen, unless the photo could not be read at all.
+    if (!m_details && !ArquivoAtual.empty()) {
+        read_details();
+        if (m_details) show_status();
+    }
     if (m_passing_note && m_what_happened == tr(kNotOnScreenYet)) tell("");
 }
 
@@ -322,8 +469,10 @@ void Renamer::use_journal(Journal& journal) {
     m_journal = &journal;
     // Earlier runs' renames come before this run's; a photo taken back comes in at the top of the list.
     std::vector<DoneRename> earlier;
-    for (const RecordedRename& rename : journal.earlier_renames())
-        earlier.push_back({rename.moves.front().move, rename.moves, 0, true, rename.id});
+    for (const RecordedRename& rename : journal.earlier_renames()) {
+        earlier.push_back({rename.moves.front().move, rename.moves, 0, true, rename.id, {}, true, true});
+        m_names.remember_earlier(rename.name);
+    }
     m_done.insert(m_done.begin(), earlier.begin(), earlier.end());
     m_view.set_undo_available(can_undo());
     std::string text;
@@ -571,6 +720,7 @@ void Renamer::toggle_option(Option option) {
     if (option == Option::ManterProporcao) m_view.set_proportional(on);
     if (option == Option::AjustarImagem) m_view.set_stretch(on);
     if (option == Option::RenameCompanions) show_companions();
+    if (option == Option::SuggestNames || option == Option::TrocarEspaco) fields_edited();
 }
 
 bool Renamer::option(Option which) const {

@@ -11,6 +11,9 @@
 #include "FileSystem.h"
 #include "Journal.h"
 #include "MainView.h"
+#include "NameMemory.h"
+#include "NameTokens.h"
+#include "PhotoKinds.h"
 #include "PhotoList.h"
 #include "RenameStep.h"
 #include "Translate.h"
@@ -34,6 +37,7 @@ struct Options {
     bool ExcluirProntas = true;
     bool TrocarEspaco = true;
     bool RenameCompanions = true;  // the files that go with a photo are renamed with it
+    bool SuggestNames = true;      // names typed before are offered while a name is typed
 };
 
 // What the window shows for the files that go with a photo: "+ CR2, XMP", each extension once, or
@@ -62,12 +66,26 @@ public:
     // Enter while nothing of the photo is on screen yet: a beep, and the line under the list says why
     // until photo_on_screen().
     void photo_not_on_screen_yet();
+    // Something of the photo is on screen: its date and camera, read with it, go under the list.
     void photo_on_screen();
+
+    // The name, the prefix or the suffix was edited: the name typed before that completes what is
+    // typed is offered under the list ("Tab: beach"), and the date the tokens would take is shown.
+    void fields_edited();
+    // Tab, or Right at the end of the name: the name offered goes into the field, the cursor after
+    // it. False when none is offered, and the key keeps its usual meaning.
+    bool take_suggestion();
+    // Up (older = +1) and Down (-1) in the name field: the names typed before, newest first, then
+    // back down to what was typed. False when no name was typed before; a beep past either end.
+    bool recall_name(int older);
 
     // Records every rename in the journal from now on, and offers the renames of earlier runs it
     // holds for taking back. Says in one box what start-up put right, when it did, and once why
     // renames are not recorded, when they cannot be.
     void use_journal(Journal& journal);
+    // Reads what identifies a file's shot through these from now on, to find a live photo's video
+    // under another name; without them names alone say which files go with a photo.
+    void use_shot_identifiers(ShotIdentifiers& identifiers) { m_shot_identifiers = &identifiers; }
 
     // Ctrl+Z: a name typed since the photo came up is put back first; only then is a rename taken back.
     void undo();
@@ -132,6 +150,12 @@ private:
         long journal_id;          // the rename's number in the journal, 0 without one
         std::vector<RemovedEntry> companions_removed = {};  // in the order they left, before the photo's
         bool leaves_list = true;  // a rename that takes entries out of the list when the option says so
+        bool earlier_run = false;  // made by an earlier run of the program
+    };
+    // A photo renamed with its date taken known, for telling apart the photos of one second.
+    struct RenamedShot {
+        std::string photo;  // its path before the rename
+        ShotTime when;
     };
 
     void record_rename(const RenameStepResult& step, int position, bool removed,
@@ -145,7 +169,10 @@ private:
     // A box for each file a failure left neither under its old name nor its new one.
     void tell_stranded(const std::vector<Stranded>& stranded);
     void show_name(const std::string& text);
-    RenameRecord& record() { return m_journal ? static_cast<RenameRecord&>(*m_journal) : m_no_record; }
+    RenameRecord& record() {
+        if (m_journal) return *m_journal;
+        return m_no_record;
+    }
     void tell_journal_trouble();
     int position_of_renamed() const;
     std::vector<RemovedEntry> remove_companion_entries(const std::vector<FileMove>& moves, int& position);
@@ -164,6 +191,14 @@ private:
     // The line under the list: the files that go with the photo shown, what the last command did,
     // and how many photos are left.
     void show_status();
+    // What the view has read of the photo shown: its date and camera for the line under the list.
+    void read_details();
+    // The prefix and suffix with their tokens replaced for the photo shown, from what is known of it now.
+    TypedName with_tokens_replaced(TypedName typed);
+    std::optional<ShotTime> shot_time(const std::optional<PhotoDetails>& details);
+    bool shares_second(const ShotTime& when);
+    // A name typed before as typing it now would give it: its spaces follow the space option.
+    std::string as_typed_now(std::string name) const;
     void tell(std::string what_happened, bool with_count = false);
     // Why a key did nothing: said until the next photo comes up.
     void note(std::string why);
@@ -183,10 +218,23 @@ private:
     bool m_with_count = false;       // what happened changed how many photos are left
     bool m_passing_note = false;     // what happened is only why a key did nothing
     Journal* m_journal = nullptr;
+    ShotIdentifiers* m_shot_identifiers = nullptr;
     NoRecord m_no_record;
     std::vector<DoneRename> m_done;
     std::vector<DoneRename> m_undone;  // taken back, newest last, until the next rename
     std::string m_name_shown;          // what the program last put in the name field
+
+    NameMemory m_names;                     // the names typed before, of this run and earlier ones
+    std::string m_suggestion;               // what Tab puts in the name field; "" when nothing is offered
+    int m_recalled = -1;                    // which of the names typed before Up brought, newest 0; -1 none
+    std::string m_recalled_text;            // what Up or Down last put in the name field
+    std::string m_before_recall;            // what the field held before Up
+    bool m_tokens_in_use = false;           // the prefix or suffix holds a token
+    bool m_date_tokens = false;             // … one the photo's date gives
+    std::optional<PhotoDetails> m_details;  // of the photo shown, once read
+    std::string m_taken_shown;              // "Taken 2026-07-14 09:30", or the file's date when a token takes it
+    std::string m_camera_shown;             // "Canon EOS R6"
+    std::vector<RenamedShot> m_renamed_shots;
 };
 
 }  // namespace core

@@ -19,7 +19,7 @@ void require(bool holds) {
 
 // Writes a transaction read back as this program writes it, and reads that again.
 core::Transaction written_again(const core::Transaction& t) {
-    const core::RenamePlan plan = {t.kind, t.of, t.stem, t.moves};
+    const core::RenamePlan plan = {t.kind, t.of, t.stem, t.moves, t.name};
     const core::JournalContents again =
         core::parse_journal(core::plan_lines(t.when, t.id, plan) + core::end_line(t.when, t.id, t.standing));
     require(again.damaged_lines == 0 && again.transactions.size() == 1);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (t.damaged || t.when.find_first_of(" \n") != std::string::npos) continue;
         const core::Transaction again = written_again(t);
         require(again.moves == t.moves && again.standing == t.standing && again.kind == t.kind && again.of == t.of &&
-                again.stem == t.stem);
+                again.stem == t.stem && again.name == t.name);
     }
     for (const core::RecordedRename& rename : core::standing_renames(contents.transactions, contents.passed_over))
         require(!rename.moves.empty());
@@ -51,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                           core::TransactionKind::Redo});
     plan.of = plan.kind == core::TransactionKind::Rename ? 0 : provider.ConsumeIntegralInRange<long>(0, 1 << 30);
     plan.stem = provider.ConsumeRandomLengthString(64);
+    // Only a rename was typed for.
+    if (plan.kind == core::TransactionKind::Rename) plan.name = provider.ConsumeRandomLengthString(32);
     std::vector<bool> standing;
     while (provider.remaining_bytes() > 0 && plan.moves.size() < 8) {
         core::FileMove move;
@@ -70,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(read.damaged_lines == 0 && read.transactions.size() == 1);
     const core::Transaction& t = read.transactions.front();
     require(!t.damaged && t.ended && t.moves == plan.moves && t.standing == standing && t.stem == plan.stem &&
-            t.kind == plan.kind && t.of == plan.of);
+            t.kind == plan.kind && t.of == plan.of && t.name == plan.name);
     return 0;
 }

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Photo files as exiv2 and LibRaw read them for the picture decoder: the orientation and previews
-// the metadata gives, and a RAW file's description, preview and half-size development. Whatever
-// the bytes, the results stay within what the decoder counts on.
+// Photo files as exiv2 and LibRaw read them for the picture decoder: the orientation, previews and
+// shot identifier and date taken the metadata gives, and a RAW file's description, preview and
+// half-size development. Whatever the bytes, the results stay within what the decoder and the name
+// tokens count on.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "core/NameTokens.h"
 #include "picture/PhotoMetadata.h"
 #include "picture/RawPhoto.h"
 
@@ -25,6 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(metadata.orientation >= 1 && metadata.orientation <= 8);
     require(metadata.stored.width >= 0 && metadata.stored.height >= 0);
     require(metadata.preview.empty() || !metadata.preview_type.empty());
+    require(metadata.shot_identifier.size() <= 256);
+    require(std::all_of(metadata.shot_identifier.begin(), metadata.shot_identifier.end(),
+                        [](char c) { return c > ' ' && c <= '~'; }));
+    // Whatever the shot's tags hold, a name made from them stays in its folder and on a memory card.
+    core::TokenValues values;
+    values.when = core::parse_exif_time(metadata.taken, metadata.taken_subseconds);
+    values.with_subseconds = true;
+    values.camera = core::camera_text(metadata.camera, true);
+    const std::string name = core::expand_tokens("{date}_{time}_{year}{month}{day}_{camera}", values);
+    require(name.find_first_of("/\\:*?\"<>|") == std::string::npos);
 
     try {
         const std::unique_ptr<picture::RawPhoto> raw = picture::open_raw_photo(data, size);

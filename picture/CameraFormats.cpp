@@ -18,6 +18,11 @@ PhotoMetadata read_metadata(const unsigned char* data, std::size_t size, Preview
     return formats ? formats->metadata_of_bytes(data, size, preview) : PhotoMetadata{};
 }
 
+std::vector<EmbeddedPreview> read_previews(const PhotoFile& file) {
+    const CameraFormats* formats = camera_formats().formats;
+    return formats ? formats->previews_of_file(file.name_for_libraries()) : std::vector<EmbeddedPreview>{};
+}
+
 namespace {
 
 const CameraFormats& camera_formats_for_raw() {

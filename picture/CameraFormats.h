@@ -13,10 +13,11 @@
 
 namespace picture {
 
-// What the module gives: the readers behind read_metadata() and open_raw_photo().
+// What the module gives: the readers behind read_metadata(), read_previews() and open_raw_photo().
 struct CameraFormats {
     PhotoMetadata (*metadata_of_file)(const std::string& path, PreviewSize preview);
     PhotoMetadata (*metadata_of_bytes)(const unsigned char* data, std::size_t size, PreviewSize preview);
+    std::vector<EmbeddedPreview> (*previews_of_file)(const std::string& path);
     std::unique_ptr<RawPhoto> (*raw_photo_of_file)(const std::string& path);
     std::unique_ptr<RawPhoto> (*raw_photo_of_bytes)(const unsigned char* data, std::size_t size);
 };

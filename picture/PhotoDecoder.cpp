@@ -208,8 +208,17 @@ Owned<GdkPixbuf> rgb_rows(const std::vector<unsigned char>& rgb, Size size) {
 // half-size development, which then is never needed.
 bool covers_half_size(Size preview, Size half) { return preview.width >= half.width && preview.height >= half.height; }
 
+// The reader of a preview's MIME type; empty for a type no preview is read in.
+std::string preview_reader(const std::string& type) {
+    if (type == "image/jpeg") return "jpeg";
+    if (type == "image/tiff") return "tiff";
+    return {};
+}
+
 // A camera RAW: the largest embedded preview when it holds as many pixels as the view draws,
-// otherwise the raw data developed at half size.
+// otherwise the raw data developed at half size. A preview that turns out damaged gives way to the
+// file's other previews that are large enough, then to the raw data, then to any preview at all. A
+// damaged preview often tells no size: LibRaw reads it from the preview's own header.
 DecodedPicture decode_raw(const PhotoFile& file, const Fit& fit, GCancellable* cancellable, std::int64_t max_pixels) {
     const std::string& path = file.path();
     try {
@@ -227,23 +236,68 @@ DecodedPicture decode_raw(const PhotoFile& file, const Fit& fit, GCancellable* c
         if (max_pixels > 0 && std::int64_t{wanted.width} * wanted.height > max_pixels) return {};
         if (g_cancellable_is_cancelled(cancellable)) return {};
 
-        const Size preview_upright = upright(preview.size, orientation);
-        if (has_preview && preview_upright.width >= wanted.width && preview_upright.height >= wanted.height) {
-            if (preview.kind == RawPhoto::Preview::Kind::jpeg) {
-                const Owned<GInputStream> stream = memory_stream(preview.bytes);
-                return decode_stream(stream.get(), path, "jpeg", {fit, true, orientation, natural, {}, 0, false},
-                                     cancellable);
+        auto large_enough = [&](Size stored) {
+            const Size at = upright(stored, orientation);
+            return at.width >= wanted.width && at.height >= wanted.height;
+        };
+        // A preview file decoded as the view wants it; nothing when its bytes make no picture. With no
+        // natural size given, the preview is all there is of the photo.
+        std::vector<const std::vector<unsigned char>*> damaged;
+        auto shown = [&](const std::vector<unsigned char>& bytes, const std::string& reader,
+                         std::optional<Size> as_natural) -> std::optional<DecodedPicture> {
+            if (reader.empty() || std::any_of(damaged.begin(), damaged.end(), [&](auto* one) { return *one == bytes; }))
+                return std::nullopt;
+            try {
+                const Owned<GInputStream> stream = memory_stream(bytes);
+                return decode_stream(stream.get(), path, reader,
+                                     {fit, reader == "jpeg", orientation, as_natural, {}, 0, false}, cancellable);
+            } catch (const Glib::Error&) {
+                damaged.push_back(&bytes);
+                return std::nullopt;
             }
-            const Owned<GdkPixbuf> pixels = rgb_rows(preview.bytes, preview.size);
-            return {finished(pixels.get(), orientation, wanted, path), natural};
-        }
+        };
+        std::optional<std::vector<EmbeddedPreview>> others;
+        auto other_previews = [&]() -> const std::vector<EmbeddedPreview>& {
+            if (!others) others = read_previews(file);
+            return *others;
+        };
 
-        std::vector<unsigned char> rgb =
-            raw->develop_half_size([cancellable] { return g_cancellable_is_cancelled(cancellable) != FALSE; });
-        if (rgb.empty()) return {};
-        const Size developed = raw->half_size();
-        const Owned<GdkPixbuf> pixels = rgb_rows(rgb, developed);
-        return {finished(pixels.get(), orientation, wanted, path), natural};
+        if (has_preview && large_enough(preview.size)) {
+            if (preview.kind == RawPhoto::Preview::Kind::rgb) {
+                const Owned<GdkPixbuf> pixels = rgb_rows(preview.bytes, preview.size);
+                return {finished(pixels.get(), orientation, wanted, path), natural};
+            }
+            if (auto picture = shown(preview.bytes, "jpeg", natural)) return std::move(*picture);
+        }
+        // A preview that cannot be read, or none at all where cameras put one: the others the file holds.
+        if (!has_preview || !damaged.empty())
+            for (const EmbeddedPreview& other : other_previews())
+                if (large_enough(other.size))
+                    if (auto picture = shown(other.bytes, preview_reader(other.type), natural))
+                        return std::move(*picture);
+
+        std::string why;
+        try {
+            std::vector<unsigned char> rgb =
+                raw->develop_half_size([cancellable] { return g_cancellable_is_cancelled(cancellable) != FALSE; });
+            if (rgb.empty()) return {};
+            const Size developed = raw->half_size();
+            const Owned<GdkPixbuf> pixels = rgb_rows(rgb, developed);
+            return {finished(pixels.get(), orientation, wanted, path), natural};
+        } catch (const RawError& error) {
+            why = error.what();
+        }
+        // The raw data cannot be developed: a preview of any size is better than none.
+        if (preview.kind == RawPhoto::Preview::Kind::rgb && has_preview) {
+            const Size whole = upright(preview.size, orientation);
+            const Owned<GdkPixbuf> pixels = rgb_rows(preview.bytes, preview.size);
+            return {finished(pixels.get(), orientation, decode_size(whole, fit.placed(whole)), path), whole};
+        }
+        if (preview.kind == RawPhoto::Preview::Kind::jpeg)
+            if (auto picture = shown(preview.bytes, "jpeg", std::nullopt)) return std::move(*picture);
+        for (const EmbeddedPreview& other : other_previews())
+            if (auto picture = shown(other.bytes, preview_reader(other.type), std::nullopt)) return std::move(*picture);
+        throw RawError(why);
     } catch (const RawError& error) {
         throw_no_raw_picture(path, error.what());
     } catch (const std::bad_alloc&) {

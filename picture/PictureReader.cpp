@@ -12,6 +12,7 @@
 #include "JpegTopLeft.h"
 #include "PhotoFile.h"
 #include "PngReducer.h"
+#include "ShotDetails.h"
 
 namespace picture {
 
@@ -70,7 +71,8 @@ Decoders standard_decoders() {
                 ::malloc_trim(0);
                 return picture;
             },
-            [](const std::string& path, const std::string& reader) { return read_embedded_preview(path, reader); }};
+            [](const std::string& path, const std::string& reader) { return read_embedded_preview(path, reader); },
+            [](const std::string& path) { return read_shot_details(path); }};
 }
 
 struct PictureReader::Work {
@@ -82,6 +84,7 @@ struct PictureReader::Work {
         DecodedPicture preview;
         bool preview_read = false;
         std::exception_ptr failure;
+        std::optional<core::PhotoDetails> details;
         std::optional<Fit> refused;  // read ahead for this fit, it would have been too large to keep
         std::uint64_t last_used = 0;
     };
@@ -213,6 +216,13 @@ std::exception_ptr PictureReader::failure(const std::string& path, const std::st
     return entry ? entry->failure : nullptr;
 }
 
+std::optional<core::PhotoDetails> PictureReader::details(const std::string& path, const std::string& reader) {
+    const std::optional<FileStamp> stamp = stamp_now(path, reader);
+    std::lock_guard lock(m_work->mutex);
+    const Work::Entry* entry = m_work->current_entry(path, reader, stamp);
+    return entry ? entry->details : std::nullopt;
+}
+
 void PictureReader::wait_until_idle() {
     std::unique_lock lock(m_work->mutex);
     m_work->work_done.wait(lock, [&] { return m_work->busy.empty() && !m_work->next_task(); });
@@ -314,8 +324,14 @@ void PictureReader::Work::read(const Task& task, const Fit& fit_now, GCancellabl
     // changed while it was read may hold a mix of old and new, and a reading no longer wanted is of no
     // use: neither is kept.
     const Job& job = task.job;
+    // The shot's details come with whichever of the photo's preview and picture is read first, so
+    // that they are known once anything of the photo is on screen.
+    const Entry* known = entry_named(job.path, job.reader);
+    const bool read_details = job.reader != kBuiltInReader && decoders.details && !(known && known->details);
     lock.unlock();
     const std::optional<FileStamp> stamp = stamp_now(job.path, job.reader);
+    std::optional<core::PhotoDetails> details;
+    if (read_details) details = decoders.details(job.path);
     DecodedPicture picture;
     std::exception_ptr failure;
     try {
@@ -334,10 +350,11 @@ void PictureReader::Work::read(const Task& task, const Fit& fit_now, GCancellabl
     lock.lock();
     if (stopping || !unchanged || g_cancellable_is_cancelled(cancel)) return;
     Entry& entry = entry_to_fill(job, stamp);
+    if (details) entry.details = std::move(details);
     if (task.preview) {
         entry.preview = std::move(picture);
         entry.preview_read = true;
-        if (!entry.preview.pixels) return;
+        if (!entry.preview.pixels && !read_details) return;
     } else if (failure) {
         entry.failure = failure;
     } else if (picture.pixels) {

@@ -3,13 +3,14 @@
 // is waiting for first, then the photos that can come next, and the pictures built into the program
 // when the view wants them larger than the copies it opens with.
 //
-// The workers only decode files into gdk-pixbuf pictures; they never touch a widget or the renaming
-// core, and this library is built without the toolkit. When something is ready they call `notify`,
-// which must be safe to call from any thread; the main loop then takes what it wants, and nothing
-// else. A picture is used only while the file is the very one that was read: same path, device,
-// inode, size, modification and change times. Files are looked at and read only outside the lock the
-// main loop takes, so a slow drive never holds up the window through it; and a worker stuck in a
-// reading (a network share gone away) holds up nothing at all: the reader goes without waiting for it.
+// The workers only decode files into gdk-pixbuf pictures, and read when and with what each photo was
+// taken with its first picture; they never touch a widget or the renaming core's state, and this
+// library is built without the toolkit. When something is ready they call `notify`, which must be
+// safe to call from any thread; the main loop then takes what it wants, and nothing else. A picture
+// is used only while the file is the very one that was read: same path, device, inode, size,
+// modification and change times. Files are looked at and read only outside the lock the main loop
+// takes, so a slow drive never holds up the window through it; and a worker stuck in a reading (a
+// network share gone away) holds up nothing at all: the reader goes without waiting for it.
 #pragma once
 
 #include <condition_variable>
@@ -24,16 +25,19 @@
 #include <vector>
 
 #include "PhotoDecoder.h"
+#include "core/NameTokens.h"
 
 namespace picture {
 
-// How the workers read a file: the whole picture at the size a fit draws it, and the small preview
-// the file may carry. Both are called from worker threads.
+// How the workers read a file: the whole picture at the size a fit draws it, the small preview the
+// file may carry, and when and with what it was taken. All are called from worker threads.
 struct Decoders {
     std::function<DecodedPicture(const std::string& path, const std::string& reader, const Fit& fit,
                                  GCancellable* cancellable, std::int64_t max_pixels)>
         picture;
     std::function<DecodedPicture(const std::string& path, const std::string& reader)> preview;
+    // Never throws; without it, nothing is known of any photo's shot.
+    std::function<core::PhotoDetails(const std::string& path)> details = {};
 };
 
 // The program's own: each file opened once, the one safe way (PhotoFile); PNGs reduced row by row as
@@ -87,6 +91,9 @@ public:
     std::optional<DecodedPicture> preview(const std::string& path, const std::string& reader);
     // Why the file as it is now could not be read; null when it has not failed.
     std::exception_ptr failure(const std::string& path, const std::string& reader);
+    // When and with what the photo was taken, read from the file as it is now with the first of its
+    // preview and picture; nothing before that.
+    std::optional<core::PhotoDetails> details(const std::string& path, const std::string& reader);
 
     // Returns once nothing wanted is left to read (for tests and benchmarks).
     void wait_until_idle();

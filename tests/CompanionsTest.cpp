@@ -11,11 +11,24 @@
 #include "core/PhotoKinds.h"
 #include "core/RenameStep.h"
 #include "shim/FaultShim.h"
+#include "tests/kit/CameraFiles.h"
 #include "tests/kit/RenamerProbe.h"
 
 using Files = std::map<std::string, std::string>;
 
 namespace {
+
+// What identifies a file's shot, as a phone records it in the file: here its content after "shot ".
+// A function of the file, as the program's reader is; says which files it was asked about.
+struct FakeShotIdentifiers : core::ShotIdentifiers {
+    std::vector<std::string> read;
+    std::string identifier_of(const std::string& path) override {
+        read.push_back(path.substr(folder_part(path).size()));
+        const std::string content = entry_text(path);
+        return content.rfind("shot ", 0) == 0 ? content.substr(5) : std::string();
+    }
+    static std::string folder_part(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+};
 
 struct Companions : PhotosOnDisk<> {
     fault::Scope faults;
@@ -242,7 +255,9 @@ TEST_F(Companions, ANameUnderWhichAnotherShotsFilesStandIsTaken) {
         for (const char* name : c.beside) EXPECT_EQ(files.at(name), std::string("another shot's ") + name);
         EXPECT_EQ(files.size(), c.beside.size() + c.expected.size() + 1);
         // Renamed with its companions, the photo sees no files of another shot beside it.
-        if (c.companions_on) EXPECT_EQ(core::companions_of(fs, place / c.expected[0]).size(), c.expected.size() - 1);
+        if (c.companions_on) {
+            EXPECT_EQ(core::companions_of(fs, place / c.expected[0]).size(), c.expected.size() - 1);
+        }
     }
 }
 
@@ -272,4 +287,203 @@ TEST_F(Companions, AFailureThatCannotBeUndoneHalfWayIsReportedFileByFile) {
     ::unlink((folder / "IMG_1.CR2").c_str());
     renamer.undo_rename();
     EXPECT_EQ(folder.contents().at("IMG_1.CR2"), "file IMG_1.CR2");
+}
+
+TEST(CompanionKinds, EachIsOneRowAndOnlyWhatTheRowSaysGoesWithAPhoto) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> files;  // name, content ("camera:" copies tests/data)
+        const char* photo;
+        std::vector<std::string> companions;
+        std::vector<std::string> read = {};  // the files whose shot identifier was read
+    };
+    const Case cases[] = {
+        {"a camera's thumbnail beside its RAW (Canon PowerShot G2)",
+         {{"CRW_0304.CRW", "camera:"}, {"CRW_0304.THM", "camera:"}},
+         "CRW_0304.CRW",
+         {"CRW_0304.THM"}},
+        {"a camera's thumbnail beside a video of the shot",
+         {{"MVI_7.JPG", ""}, {"MVI_7.MOV", ""}, {"MVI_7.THM", ""}},
+         "MVI_7.JPG",
+         {"MVI_7.MOV", "MVI_7.THM"}},
+        {"a thumbnail beside a lone picture is no camera's", {{"IMG_2.JPG", ""}, {"IMG_2.THM", ""}}, "IMG_2.JPG", {}},
+        {"a live photo under one name (iPhone XR), read by name alone",
+         {{"IMG_3589.HEIC", "camera:"}, {"IMG_3589.mov", "camera:"}},
+         "IMG_3589.HEIC",
+         {"IMG_3589.mov"}},
+        {"a live photo's video named by an export",
+         {{"IMG_1.HEIC", "shot A"}, {"IMG_1_HEVC.MOV", "shot A"}},
+         "IMG_1.HEIC",
+         {"IMG_1_HEVC.MOV"},
+         {"IMG_1.HEIC", "IMG_1_HEVC.MOV"}},
+        {"the photo named by a copy, with its sidecar",
+         {{"IMG_1 (1).JPG", "shot A"}, {"IMG_1.MOV", "shot A"}, {"IMG_1.MOV.xmp", ""}, {"IMG_1.xmp", ""}},
+         "IMG_1 (1).JPG",
+         {"IMG_1.MOV", "IMG_1.MOV.xmp", "IMG_1.xmp"},
+         {"IMG_1 (1).JPG", "IMG_1.MOV"}},
+        {"a video of another shot",
+         {{"IMG_1.HEIC", "shot A"}, {"IMG_1_2.MOV", "shot B"}},
+         "IMG_1.HEIC",
+         {},
+         {"IMG_1.HEIC", "IMG_1_2.MOV"}},
+        {"a video its own picture claims, never read",
+         {{"IMG_1.HEIC", "shot A"}, {"IMG_1_HEVC.MOV", "shot A"}, {"IMG_1_HEVC.JPG", ""}},
+         "IMG_1.HEIC",
+         {}},
+        {"a name that only begins alike, never read",
+         {{"IMG_1.HEIC", "shot A"}, {"IMG_12.MOV", "shot A"}},
+         "IMG_1.HEIC",
+         {}},
+        {"a photo that records no shot",
+         {{"IMG_1.HEIC", ""}, {"IMG_1_HEVC.MOV", ""}, {"IMG_1_v2.MOV", ""}},
+         "IMG_1.HEIC",
+         {},
+         {"IMG_1.HEIC"}},
+        {"a RAW file is no live photo", {{"IMG_1.DNG", "shot A"}, {"IMG_1_HEVC.MOV", "shot A"}}, "IMG_1.DNG", {}},
+        {"Google Pixel's RAW shot",
+         {{"PXL_1.RAW-01.COVER.jpg", ""}, {"PXL_1.RAW-02.ORIGINAL.dng", ""}},
+         "PXL_1.RAW-01.COVER.jpg",
+         {"PXL_1.RAW-02.ORIGINAL.dng"}},
+        {"Google Pixel's RAW shot from its DNG",
+         {{"PXL_1.RAW-01.COVER.jpg", ""}, {"PXL_1.RAW-02.ORIGINAL.dng", ""}},
+         "PXL_1.RAW-02.ORIGINAL.dng",
+         {"PXL_1.RAW-01.COVER.jpg"}},
+        {"Google Pixel's moving RAW shot with sidecars",
+         {{"PXL_2.RAW-01.MP.COVER.jpg", ""},
+          {"PXL_2.RAW-02.ORIGINAL.dng", ""},
+          {"PXL_2.RAW-02.ORIGINAL.dng.xmp", ""},
+          {"PXL_2.RAW-01.MP.COVER.xmp", ""}},
+         "PXL_2.RAW-01.MP.COVER.jpg",
+         {"PXL_2.RAW-01.MP.COVER.xmp", "PXL_2.RAW-02.ORIGINAL.dng", "PXL_2.RAW-02.ORIGINAL.dng.xmp"}},
+        {"Google Pixel's other pictures are shots of their own",
+         {{"PXL_3.RAW-01.COVER.jpg", ""}, {"PXL_3.NIGHT.jpg", ""}, {"PXL_3.PORTRAIT-02.ORIGINAL.jpg", ""}},
+         "PXL_3.RAW-01.COVER.jpg",
+         {}},
+    };
+    core::PosixFileSystem fs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder place;
+        for (const auto& [name, content] : c.files) {
+            if (std::string(content) == "camera:")
+                kit::copy_camera_file(name, place / name);
+            else
+                place.write(name, content);
+        }
+        FakeShotIdentifiers identifiers;
+        std::vector<std::string> names;
+        for (const std::string& path : core::companions_of(fs, place / c.photo, &identifiers))
+            names.push_back(path.substr(place.path().size()));
+        EXPECT_EQ(names, c.companions);
+        std::sort(identifiers.read.begin(), identifiers.read.end());
+        EXPECT_EQ(identifiers.read, c.read);
+    }
+}
+
+TEST_F(Companions, ALivePhotoUnderTwoNamesIsRenamedAsOneShotAndTakenBackWhole) {
+    FakeShotIdentifiers identifiers;
+    renamer.use_shot_identifiers(identifiers);
+    folder.write("IMG_1_HEVC.MOV", "shot A");
+    beside({"IMG_1_HEVC.MOV.xmp", "IMG_1.xmp"});
+    const std::vector<std::string> paths = {folder.write("IMG_1.HEIC", "shot A"), folder.write("IMG_2.HEIC", "shot B")};
+    kit::list_and_show(renamer, paths);
+    EXPECT_EQ(view.status, "+ XMP, MOV");
+    const Tree before = snapshot(folder.path());
+
+    // Each file keeps what follows its own stem: the video takes the photo's new name, so the two
+    // stand together by name from now on.
+    type_and_enter("beach");
+    EXPECT_EQ(folder.contents(), (Files{{"beach.HEIC", "shot A"},
+                                        {"beach.MOV", "shot A"},
+                                        {"beach.MOV.xmp", "file IMG_1_HEVC.MOV.xmp"},
+                                        {"beach.xmp", "file IMG_1.xmp"},
+                                        {"IMG_2.HEIC", "shot B"}}));
+    EXPECT_TRUE(NothingLost(before, snapshot(folder.path()),
+                            {"IMG_1.HEIC", "IMG_1_HEVC.MOV", "IMG_1_HEVC.MOV.xmp", "IMG_1.xmp"}));
+    EXPECT_EQ(companion_names("beach.HEIC"), (std::vector<std::string>{"beach.MOV", "beach.MOV.xmp", "beach.xmp"}));
+
+    renamer.undo_rename();
+    EXPECT_EQ(snapshot(folder.path()), before);
+    EXPECT_EQ(view.picture, folder / "IMG_1.HEIC");
+    EXPECT_EQ(view.status.rfind("+ XMP, MOV", 0), 0u) << view.status;
+}
+
+TEST_F(Companions, ALivePhotoUnderTwoNamesKeepsTheRulesOfAGroup) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> beside;  // beside IMG_1.HEIC, "shot A"
+        Files expected;
+        bool clash = false;
+    };
+    const Case cases[] = {
+        {"another shot's video under the new name: one counter for all",
+         {{"IMG_1_HEVC.MOV", "shot A"}, {"beach.MOV", "shot B"}},
+         {{"beach_1.HEIC", "shot A"}, {"beach_1.MOV", "shot A"}, {"beach.MOV", "shot B"}}},
+        {"another shot's photo under the new name",
+         {{"IMG_1_HEVC.MOV", "shot A"}, {"beach.JPG", "shot B"}},
+         {{"beach_1.HEIC", "shot A"}, {"beach_1.MOV", "shot A"}, {"beach.JPG", "shot B"}}},
+        {"two videos of the shot would both be beach.MOV: nothing moves",
+         {{"IMG_1_HEVC.MOV", "shot A"}, {"IMG_1.MOV", "shot A"}},
+         {{"IMG_1.HEIC", "shot A"}, {"IMG_1_HEVC.MOV", "shot A"}, {"IMG_1.MOV", "shot A"}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder place;
+        FakeView fresh_view;
+        FakeShotIdentifiers identifiers;
+        core::Renamer fresh(fresh_view, fs);
+        fresh.use_shot_identifiers(identifiers);
+        for (const auto& [name, content] : c.beside) place.write(name, content);
+        kit::list_and_show(fresh, {place.write("IMG_1.HEIC", "shot A")});
+        fresh_view.log.clear();
+        kit::type_and_enter(fresh, fresh_view, "beach");
+        EXPECT_EQ(place.contents(), c.expected);
+        EXPECT_EQ(!fresh_view.log.empty() && fresh_view.log[0].find("would both be called") != std::string::npos,
+                  c.clash);
+    }
+}
+
+TEST_F(Companions, ACameraShotRenamedTwiceStaysOneShot) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;  // the photo first; from tests/data when it is there
+        std::vector<const char*> first, second;
+    };
+    const Case cases[] = {
+        {"Canon PowerShot G2: CRW with its thumbnail",
+         {"CRW_0304.CRW", "CRW_0304.THM"},
+         {"beach.CRW", "beach.THM"},
+         {"alps.CRW", "alps.THM"}},
+        {"Google Pixel: cover picture with its DNG",
+         {"PXL_1.RAW-01.MP.COVER.jpg", "PXL_1.RAW-02.ORIGINAL.dng"},
+         {"beach.jpg", "beach.dng"},
+         {"alps.jpg", "alps.dng"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder place;
+        FakeView fresh_view;
+        core::Renamer fresh(fresh_view, fs);
+        std::vector<std::string> photos;
+        for (const char* name : c.files) {
+            const bool real = std::string(name).rfind("CRW_", 0) == 0;
+            const std::string path = real ? kit::copy_camera_file(name, place / name) : place.write(name, name);
+            if (!path.ends_with(".THM")) photos.push_back(path);
+        }
+        // The photos of a folder (a thumbnail is none) come in as one entry for the shot.
+        fresh.add_images(photos);
+        EXPECT_EQ(fresh.photo_list().count(), 1);
+        const Tree before = snapshot(place.path());
+        kit::type_and_enter(fresh, fresh_view, "beach");
+        for (const char* name : c.first) EXPECT_EQ(place.contents().count(name), 1u) << name;
+        kit::list_and_show(fresh, {place / c.first[0]});
+        kit::type_and_enter(fresh, fresh_view, "alps");
+        for (const char* name : c.second) EXPECT_EQ(place.contents().count(name), 1u) << name;
+        EXPECT_EQ(place.contents().size(), c.files.size());
+        // Taken back twice, every file has its own name and bytes again.
+        fresh.undo_rename();
+        fresh.undo_rename();
+        EXPECT_EQ(snapshot(place.path()), before);
+    }
 }

@@ -68,7 +68,9 @@ TEST_F(Enter, RefusalsChangeNothing) {
         EXPECT_EQ(renamer.photo_list().count(), 2);
         EXPECT_EQ(renamer.photo_list().ItemIndex(), selected);
         EXPECT_EQ(view.log, c.error_box ? Log{"box " + core::kRenameErrorText} : c.beep ? Log{"beep"} : Log{});
-        if (c.beep) EXPECT_EQ(view.status, "No photo selected");
+        if (c.beep) {
+            EXPECT_EQ(view.status, "No photo selected");
+        }
         if (c.error_box) {
             EXPECT_EQ(view.last_box_caption, "Erro");
             EXPECT_EQ(view.last_box_flags, 16);

@@ -2,6 +2,8 @@
 // A main window that records what the core asks of it, in order.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -17,6 +19,7 @@ public:
     std::vector<std::string> log;         // "box Done:)", "picture /a.jpg", "focus", …
     std::vector<int> list_selections;     // every selection the list widget was told of
     std::vector<std::string> read_ahead;  // what the last picture shown asked to read ahead
+    std::map<std::string, core::PhotoDetails> details;  // what has been read of each photo's shot
     bool name_selected = false;
     mutable int fields_read = 0;  // how often the core read what was typed
 
@@ -34,12 +37,20 @@ public:
         log.push_back("select name");
     }
     void focus_name() override { log.push_back("focus"); }
+    void name_cursor_to_end() override {
+        name_selected = false;
+        log.push_back("cursor at end");
+    }
 
     void load_picture(const std::string& path, const std::vector<std::string>& ahead) override {
         read_ahead = ahead;
         if (unreadable.count(path)) throw std::runtime_error("cannot read " + path);
         picture = path;
         log.push_back("picture " + path);
+    }
+    std::optional<core::PhotoDetails> photo_details(const std::string& path) override {
+        const auto found = details.find(path);
+        return found == details.end() ? std::nullopt : std::optional<core::PhotoDetails>(found->second);
     }
     void clear_picture() override {
         picture.clear();
@@ -48,8 +59,8 @@ public:
     void set_proportional(bool on) override { log.push_back(std::string("proportional ") + (on ? "on" : "off")); }
     void set_stretch(bool on) override { log.push_back(std::string("stretch ") + (on ? "on" : "off")); }
     void set_checked(core::Option option, bool on) override {
-        static const char* const names[] = {"ManterProporcao", "AjustarImagem", "ExcluirProntas", "TrocarEspaco",
-                                            "RenameCompanions"};
+        static const char* const names[] = {"ManterProporcao", "AjustarImagem",    "ExcluirProntas",
+                                            "TrocarEspaco",    "RenameCompanions", "SuggestNames"};
         log.push_back(std::string("check ") + names[static_cast<int>(option)] + (on ? " on" : " off"));
     }
     void message_box(const std::string& text, const std::string& caption, int flags) override {

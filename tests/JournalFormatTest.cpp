@@ -109,7 +109,9 @@ TEST(JournalFormat, ALineTornOrDamagedNeverMakesAGroupLookOtherThanWhole) {
         for (const core::Transaction& t : contents.transactions) {
             states.push_back(t.damaged ? "damaged" : t.ended ? "ended" : "cut short");
             // Whatever is read of a group is all of it, or marked damaged.
-            if (!t.damaged) EXPECT_EQ(t.moves.size(), 3u);
+            if (!t.damaged) {
+                EXPECT_EQ(t.moves.size(), 3u);
+            }
         }
         EXPECT_EQ(states, c.states);
     }
@@ -171,4 +173,33 @@ TEST(JournalFormat, JournalsOfEarlierVersionsAreStillRead) {
     EXPECT_FALSE(cut.damaged);
     EXPECT_EQ(moves_of(cut.moves), (std::vector<Move>{{"/c/B.JPG", "/c/b.jpg"}}));
     EXPECT_EQ(cut.via, (std::vector<std::vector<std::string>>{{"/c/.dax-renaming-1.tmp"}}));
+}
+
+TEST(JournalFormat, TheNameTypedIsReadBackAndGoesWithTheRenameMadeAgain) {
+    core::RenamePlan named = shot_renamed("/f/IMG_1", "/f/2026-07-14_beach_1");
+    named.name = "beach \"at\" dusk";
+    // As journals without names wrote it, and as a rename of the name a photo came up with is written.
+    const core::RenamePlan unnamed = shot_renamed("/f/IMG_2", "/f/IMG_2_1", 4);
+    core::RenamePlan undo1 = shot_renamed("/f/2026-07-14_beach_1", "/f/IMG_1");
+    undo1.kind = TransactionKind::Undo;
+    undo1.of = 1;
+    core::RenamePlan redo1 = shot_renamed("/f/IMG_1", "/f/2026-07-14_beach_1");
+    redo1.kind = TransactionKind::Redo;
+    redo1.of = 1;
+    const std::string text = ended(1, named) + ended(2, unnamed) + ended(3, undo1) + ended(4, redo1);
+    EXPECT_NE(text.find(" 1 begin rename files 3 \"/f/2026-07-14_beach_1\" name \"beach \\\"at\\\" dusk\" ~"),
+              std::string::npos)
+        << text;
+
+    const core::JournalContents contents = core::parse_journal(text);
+    EXPECT_EQ(contents.damaged_lines, 0);
+    ASSERT_EQ(contents.transactions.size(), 4u);
+    EXPECT_EQ(contents.transactions[0].name, named.name);
+    EXPECT_EQ(contents.transactions[1].name, "");
+    const auto standing = core::standing_renames(contents.transactions);
+    ASSERT_EQ(standing.size(), 2u);
+    EXPECT_EQ(standing[0].id, 2);
+    EXPECT_EQ(standing[0].name, "");
+    EXPECT_EQ(standing[1].id, 4);
+    EXPECT_EQ(standing[1].name, named.name);
 }

@@ -196,3 +196,14 @@ TEST_F(RenameStep, ARecordedRenameMovesBackOnlyTheVeryFileItRenamed) {
     EXPECT_EQ(core::replay(fs, none, undo).outcome, core::ReplayOutcome::Done);
     EXPECT_EQ(folder.contents(), (Files{{"a.jpg", "photo a.jpg"}}));
 }
+
+TEST_F(RenameStep, NamesThatKeepBeingTakenStopTheSearchAndMoveNothing) {
+    photo("a.jpg");
+    // Another program takes every name the moment before the rename.
+    fs.before_rename = [&](const std::string&, const std::string& to) { folder.write(to.substr(folder.path().size()), "theirs"); };
+    const auto step = rename("a.jpg", named("x"));
+    EXPECT_EQ(step.outcome, StepOutcome::Refused);
+    EXPECT_EQ(step.error, EEXIST);
+    EXPECT_LE(fs.renames.size(), 11u);
+    EXPECT_EQ(folder.contents().at("a.jpg"), "photo a.jpg");
+}

@@ -44,6 +44,21 @@ bool is_typed_character(const GdkEventKey* key) {
     return typed != 0 && g_unichar_isprint(typed);
 }
 
+NameKey name_key(const GdkEventKey* key, bool cursor_at_end) {
+    if ((key->state & gtk_accelerator_get_default_mod_mask()) != 0) return NameKey::Other;
+    switch (key->keyval) {
+        case GDK_Tab:
+        case GDK_KP_Tab: return NameKey::Take;
+        case GDK_Right:
+        case GDK_KP_Right: return cursor_at_end ? NameKey::Take : NameKey::Other;
+        case GDK_Up:
+        case GDK_KP_Up: return NameKey::Older;
+        case GDK_Down:
+        case GDK_KP_Down: return NameKey::Newer;
+        default: return NameKey::Other;
+    }
+}
+
 bool EnterKey::fresh_press(const GdkEventKey* key) {
     if (!is_enter(key)) return false;
     const bool fresh = !m_down;

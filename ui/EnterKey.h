@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keys the main window handles itself: Enter, told apart from the repeats the keyboard sends while
-// it is held down; Ctrl+Z; Page Up and Page Down; keys that type a character.
+// it is held down; Ctrl+Z; Page Up and Page Down; keys that type a character; the keys of the names
+// typed before.
 #pragma once
 
 #include <gdk/gdk.h>
@@ -15,6 +16,12 @@ int page_step(const GdkEventKey* key);
 // Whether the key types into a text field: a printable character, the space included, or a dead key
 // that starts one (an accent), with Shift or AltGr at most; Ctrl and Alt make it a command.
 bool is_typed_character(const GdkEventKey* key);
+
+// What a key in the name field asks of the names typed before, without modifiers: Tab, or Right
+// with the cursor at the end of the name and nothing selected, takes the name offered; Up brings an
+// older name, Down a newer one.
+enum class NameKey { Other, Take, Older, Newer };
+NameKey name_key(const GdkEventKey* key, bool cursor_at_end);
 
 class EnterKey {
 public:

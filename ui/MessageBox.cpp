@@ -83,6 +83,11 @@ void set_up_message_box(Gtk::MessageDialog& box, const std::string& caption) {
     const std::string whole = text.get_text();
     if (g_utf8_strlen(whole.c_str(), -1) > glong(kLongestText))
         text.set_text(shortened_for_display(whole, kLongestText));
+    // Where a name wraps between two letters no hyphen is added: it would read as part of the name.
+    PangoAttrList* no_hyphens = pango_attr_list_new();
+    pango_attr_list_insert(no_hyphens, pango_attr_insert_hyphens_new(FALSE));
+    for (Gtk::Label* label : texts) gtk_label_set_attributes(label->gobj(), no_hyphens);
+    pango_attr_list_unref(no_hyphens);
 
     const Gdk::Rectangle area = work_area(box);
     const int widest = std::max(kSmallestWidth, area.get_width() - 2 * kScreenMargin);

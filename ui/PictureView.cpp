@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "DisplayText.h"
+#include "FailureReport.h"
 #include "XrgbPixmap.h"
 #include "core/Translate.h"
 
@@ -61,17 +62,14 @@ void PictureView::load(const std::string& path) {
         if (std::exception_ptr failure = m_reader->failure(path, reader)) std::rethrow_exception(failure);
     } catch (...) {
         // The picture waited for until now is no longer wanted, and this one cannot come.
-        stop_waiting();
-        ask_reader();
+        show_failure();
         throw;
     }
     std::optional<DecodedPicture> ready = m_reader->take(path, reader, current_fit());
     if (ready) {
         m_waiting = {};
-        m_before = {};
         show({std::move(ready->pixels), ready->natural, path, reader, false, ready->top_left_only});
     } else {
-        if (m_waiting.path.empty() && !m_showing_preview) m_before = m_shown;
         m_waiting = {path, reader};
         const std::optional<DecodedPicture> preview = m_reader->preview(path, reader);
         show(preview ? Picture{preview->pixels, preview->natural, path, reader} : Picture{}, preview.has_value());
@@ -79,11 +77,23 @@ void PictureView::load(const std::string& path) {
     ask_reader();
 }
 
-void PictureView::stop_waiting() {
-    if (m_waiting.path.empty()) return;
+std::optional<core::PhotoDetails> PictureView::details_of(const std::string& path) {
+    try {
+        return m_reader->details(path, picture::reader_for(path));
+    } catch (const std::runtime_error&) {
+        return std::nullopt;  // no reader reads it, so nothing of it is known
+    }
+}
+
+void PictureView::show_failure() {
+    // Called while the failure is being handled.
+    std::string why = core::fill(core::tr("This photo cannot be shown: %1"), {current_failure_message()});
     m_waiting = {};
-    show(std::move(m_before));
-    m_before = {};
+    show({});
+    m_cannot_show = std::move(why);
+    get_accessible()->set_description(m_cannot_show);
+    ask_reader();
+    paint_now();
 }
 
 void PictureView::prefetch(const std::vector<std::string>& paths) {
@@ -128,15 +138,16 @@ void PictureView::take_what_arrived() {
         const Waiting waiting = m_waiting;
         if (std::optional<DecodedPicture> ready = m_reader->take(waiting.path, waiting.reader, fit)) {
             m_waiting = {};
-            m_before = {};
             show({std::move(ready->pixels), ready->natural, waiting.path, waiting.reader, false, ready->top_left_only});
             ask_reader();
             paint_now();
         } else if (std::exception_ptr failure = m_reader->failure(waiting.path, waiting.reader)) {
-            stop_waiting();
-            ask_reader();
-            paint_now();
-            std::rethrow_exception(failure);
+            try {
+                std::rethrow_exception(failure);
+            } catch (...) {
+                show_failure();
+                throw;
+            }
         } else if (!m_showing_preview) {
             if (std::optional<DecodedPicture> preview = m_reader->preview(waiting.path, waiting.reader)) {
                 show({std::move(preview->pixels), preview->natural, waiting.path, waiting.reader}, true);
@@ -173,14 +184,12 @@ void PictureView::on_size_allocate(Gtk::Allocation& allocation) {
 
 void PictureView::clear() {
     m_waiting = {};
-    m_before = {};
     show({});
     ask_reader();
 }
 
 void PictureView::show_instructions() {
     m_waiting = {};
-    m_before = {};
     // The window opens with the copy at the view's size: reading the whole picture would take about
     // as long as building the rest of the main window. The whole one is read only when the view
     // grows past the copy.
@@ -190,10 +199,12 @@ void PictureView::show_instructions() {
 }
 
 void PictureView::show(Picture picture, bool preview) {
+    // What cannot be shown is said until something else is shown, or the view is cleared.
+    m_cannot_show.clear();
     m_shown = std::move(picture);
     m_showing_preview = preview;
     get_accessible()->set_description(m_shown.instructions   ? core::tr(kInstructionsDescription)
-                                      : m_shown.path.empty() ? std::string()
+                                      : m_shown.path.empty() ? m_cannot_show
                                                              : valid_utf8(Glib::path_get_basename(m_shown.path)));
     queue_draw();
 }
@@ -304,8 +315,25 @@ bool PictureView::on_expose_event(GdkEventExpose* event) {
     return true;
 }
 
+void PictureView::draw_cannot_show() {
+    // One line in the middle of the view, wrapped where the view is too narrow for it.
+    Glib::RefPtr<Pango::Layout> line = create_pango_layout(m_cannot_show);
+    const int margin = 24;
+    const Gtk::Allocation area = get_allocation();
+    line->set_width(std::max(area.get_width() - 2 * margin, 1) * Pango::SCALE);
+    line->set_wrap(Pango::WRAP_WORD_CHAR);
+    line->set_alignment(Pango::ALIGN_CENTER);
+    int width = 0, height = 0;
+    line->get_pixel_size(width, height);
+    get_window()->draw_layout(get_style()->get_text_gc(Gtk::STATE_INSENSITIVE), margin,
+                              std::max((area.get_height() - height) / 2, 0), line);
+}
+
 void PictureView::draw(const GdkRectangle& area) {
-    if (!m_shown.pixels) return;
+    if (!m_shown.pixels) {
+        if (!m_cannot_show.empty()) draw_cannot_show();
+        return;
+    }
     const Fit fit = current_fit();
     const Size placed = fit.placed(m_shown.natural);
     if (placed.width <= 0 || placed.height <= 0) return;

@@ -10,6 +10,7 @@
 #include <gtkmm.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,11 @@ public:
 
     // Shows the file's picture, read with the reader its extension names. A picture read ahead from
     // the file as it is now is shown at once; otherwise the view shows its placeholder and the picture
-    // comes when a worker has read it. Throws at once, keeping the old picture, when no reader handles
-    // the file ("Unknown picture extension") or the file as it is now already failed to read. A failure
-    // found later is thrown from the main loop, where the application's failure report shows it, and
-    // brings back the picture shown before.
+    // comes when a worker has read it. Throws at once when no reader handles the file ("Unknown
+    // picture extension") or the file as it is now already failed to read. A failure found later is
+    // thrown from the main loop, where the application's failure report shows it. Either way the view
+    // then shows no picture, only a line saying that this photo cannot be shown and why: never the
+    // picture of another photo beside the name of this one.
     void load(const std::string& path);
     // Starts reading these photos in the background, most likely next first, at the size the view
     // draws them; work for photos no longer named is dropped. Call it after each load with the
@@ -51,6 +53,9 @@ public:
     void prefetch(const std::vector<std::string>& paths);
     // Blank view.
     void clear();
+    // When and with what the photo was taken, once it has been read with the photo, shown or read
+    // ahead; nothing before that. Never waits for a reading.
+    std::optional<core::PhotoDetails> details_of(const std::string& path);
 
     void set_proportional(bool on);
     void set_stretch(bool on);
@@ -81,11 +86,13 @@ private:
     bool on_expose_event(GdkEventExpose* event) override;
     void on_size_allocate(Gtk::Allocation& allocation) override;
     void draw(const GdkRectangle& area);
+    void draw_cannot_show();
 
     picture::Fit current_fit() const;
     void show_instructions();
     void show(Picture picture, bool preview = false);
-    void stop_waiting();
+    // The view for a photo that cannot be shown; called while its failure is being handled.
+    void show_failure();
     void paint_now();
     void take_what_arrived();
     bool take_larger();
@@ -107,7 +114,7 @@ private:
     picture::Size m_drawn_placed;
     picture::Size m_drawn_visible;
     bool m_cairo_used = false;  // cairo has converted pixels for the view: its memory is no longer fresh
-    Picture m_before;   // shown before the photo waited for, brought back if it cannot be read
+    std::string m_cannot_show;  // why the photo asked for cannot be shown, said in the view instead
     Waiting m_waiting;  // the photo asked for whose picture has not come yet
     bool m_showing_preview = false;
     bool m_proportional = true;

@@ -70,13 +70,15 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system, ui::PictureView:
       m_remove_item(core::tr("Remove from list")),
       m_quit_item(core::tr("Quit")),
       m_companions_item(core::tr("Rename companion files (RAW, sidecar, video) too")),
+      m_suggest_item(core::tr("Suggest names typed before")),
       m_dialogs(*this),
       m_shortcuts(Gtk::AccelGroup::create()),
       m_options{{{core::Option::ManterProporcao, &menuManterProporcao, {}},
                  {core::Option::AjustarImagem, &menuAjustarImagem, {}},
                  {core::Option::ExcluirProntas, &menuExcluirDaListaAsProntas, {}},
                  {core::Option::TrocarEspaco, &menuTrocarEspacoPorSub, {}},
-                 {core::Option::RenameCompanions, &m_companions_item, {}}}},
+                 {core::Option::RenameCompanions, &m_companions_item, {}},
+                 {core::Option::SuggestNames, &m_suggest_item, {}}}},
       m_file_system(file_system) {
     set_title("DAX Rivororora de Fotos");
     set_default_size(kDesignWidth, kDesignHeight);
@@ -124,7 +126,7 @@ void TfrmDaxRenomeia::build_menu() {
                        &m_quit_separator, &m_quit_item});
     fill(m_settings_menu,
          {&MenuItem8, &MenuItem1, &menuManterProporcao, &menuAjustarImagem, &MenuItem19, &menuExcluirDaListaAsProntas,
-          &menuTrocarEspacoPorSub, &m_companions_separator, &m_companions_item});
+          &menuTrocarEspacoPorSub, &m_companions_separator, &m_companions_item, &m_suggest_item});
     fill(m_help_menu, {&menuSobre, &MenuItem9, &MenuItem3, &MenuItem5, &MenuItem10, &MenuItem11});
     MenuItem4.set_submenu(m_list_menu);
     MenuItem6.set_submenu(m_settings_menu);
@@ -186,6 +188,9 @@ void TfrmDaxRenomeia::connect_handlers() {
     nome.signal_key_press_event().connect(sigc::mem_fun(*this, &Self::nomeKeyDown), false);
     nome.signal_key_press_event().connect(sigc::mem_fun(*this, &Self::nomeKeyPress), false);
     nome.signal_key_release_event().connect([this](GdkEventKey* key) { return m_enter.released(key), false; }, false);
+    // What is typed may complete a name typed before, and a token may take the photo's date.
+    for (Gtk::Entry* field : {&nome, &txtPrefixo, &txtSufixo})
+        field->signal_changed().connect([this] { renamer.fields_edited(); });
     nome.signal_focus_in_event().connect([this](GdkEventFocus*) { return m_enter.ask_keyboard(), false; }, false);
     btVai.signal_clicked().connect(sigc::mem_fun(*this, &Self::btVaiClick));
     btPrev.signal_clicked().connect(sigc::mem_fun(*this, &Self::btPrevClick));
@@ -262,6 +267,18 @@ bool TfrmDaxRenomeia::FormResize(GdkEventConfigure* event) {
 bool TfrmDaxRenomeia::nomeKeyDown(GdkEventKey* key) {
     // Enter held down renames the photo on screen once, not one photo after another unseen.
     if (m_enter.fresh_press(key)) btVai.clicked();
+    return names_typed_before(key);
+}
+
+bool TfrmDaxRenomeia::names_typed_before(GdkEventKey* key) {
+    int start = 0, end = 0;
+    const bool at_end = !nome.get_selection_bounds(start, end) && nome.get_position() == nome.get_text_length();
+    switch (ui::name_key(key, at_end)) {
+        case ui::NameKey::Take: return renamer.take_suggestion();
+        case ui::NameKey::Older: return renamer.recall_name(+1);
+        case ui::NameKey::Newer: return renamer.recall_name(-1);
+        case ui::NameKey::Other: break;
+    }
     return false;
 }
 
@@ -382,6 +399,7 @@ void TfrmDaxRenomeia::select_all_name() {
 }
 
 void TfrmDaxRenomeia::focus_name() { nome.grab_focus(); }
+void TfrmDaxRenomeia::name_cursor_to_end() { nome.set_position(-1); }
 void TfrmDaxRenomeia::load_picture(const std::string& path, const std::vector<std::string>& read_ahead) {
     // The photos after it are wanted even when this one cannot be read.
     try {
@@ -405,13 +423,20 @@ void TfrmDaxRenomeia::set_checked(core::Option option, bool on) {
 }
 
 void TfrmDaxRenomeia::message_box(const std::string& text, const std::string& caption, int flags) {
+    // The box's text takes the selection of the desktop, and with it the name's: a name ready to
+    // type over before the box is ready again after it.
+    int start = 0, end = 0;
+    const bool ready = nome.get_selection_bounds(start, end) && start == 0 && end == nome.get_text_length();
     ui::run_message_box(*this, text, caption, flags == core::MB_ICONERROR);
+    if (ready && nome.get_text_length() > 0) nome.select_region(0, -1);
 }
 
 std::string TfrmDaxRenomeia::caption() const { return get_title(); }
 void TfrmDaxRenomeia::set_undo_available(bool available) { m_undo_rename_item.set_sensitive(available); }
 void TfrmDaxRenomeia::set_redo_available(bool available) { m_redo_rename_item.set_sensitive(available); }
 void TfrmDaxRenomeia::set_status_text(const std::string& text) {
+    // Said again at every key typed into the name: a label set anew is laid out anew.
+    if (m_status.get_text() == text) return;
     m_status.set_text(text);
     // The line may be cut short at the list's width: all of it shows when the pointer rests on it.
     m_status.set_tooltip_text(text);

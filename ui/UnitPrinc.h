@@ -6,6 +6,7 @@
 #include <gtkmm.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     // The listings the core's file system keeps: the line under the list looks again each time they
     // have read a folder.
     void use_folder_listings(core::FolderListings& listings) { m_folder_watch.listen_to(listings); }
+    // Reads what identifies a file's shot through these, to find a live photo's video under another name.
+    void use_shot_identifiers(core::ShotIdentifiers& identifiers) { renamer.use_shot_identifiers(identifiers); }
 
     // Event handlers, named after their control and event.
     void FormCreate();
@@ -63,8 +66,10 @@ public:
     void set_extension_text(const std::string& text) override;
     void select_all_name() override;
     void focus_name() override;
+    void name_cursor_to_end() override;
     void load_picture(const std::string& path, const std::vector<std::string>& read_ahead) override;
     void clear_picture() override;
+    std::optional<core::PhotoDetails> photo_details(const std::string& path) override { return img.details_of(path); }
     void set_proportional(bool on) override;
     void set_stretch(bool on) override;
     void set_checked(core::Option option, bool on) override;
@@ -139,6 +144,7 @@ protected:
     Gtk::MenuItem m_remove_item;           // "Remove from list"
     Gtk::MenuItem m_quit_item;             // "Quit"
     Gtk::CheckMenuItem m_companions_item;  // "Rename companion files (RAW, sidecar, video) too"
+    Gtk::CheckMenuItem m_suggest_item;     // "Suggest names typed before"
     Gtk::VBox m_list_column;               // the list, and under it the line that says how things stand
     Gtk::ScrolledWindow m_lista_scroll;
     Gtk::Label m_status;  // "+ CR2, XMP  ·  IMG_1003.JPG → beach_1.JPG  ·  41 photos left"
@@ -162,6 +168,7 @@ private:
     void place_field_labels();
     void connect_handlers();
     bool turn_page(GdkEventKey* key);
+    bool names_typed_before(GdkEventKey* key);
     bool type_into_name(GdkEventKey* key);
     bool undo_key(GdkEventKey* key);
     bool list_key(GdkEventKey* key);
@@ -172,7 +179,7 @@ private:
     Gtk::SeparatorMenuItem m_go_separator, m_undo_separator, m_quit_separator, m_companions_separator;
     Gtk::Menu m_list_menu, m_settings_menu, m_help_menu;
     Glib::RefPtr<Gtk::AccelGroup> m_shortcuts;
-    std::array<OptionItem, 5> m_options;
+    std::array<OptionItem, 6> m_options;
     core::FileSystem& m_file_system;
     TFormSobre* m_about = nullptr;
     ui::ExactText m_nome_text, m_extensao_text;

@@ -14,16 +14,19 @@ namespace {
 // LibRaw's flip bits (1: mirror left to right, 2: upside down, 4: swap the axes) as Exif orientations.
 constexpr int kOrientationOfFlip[8] = {1, 2, 4, 3, 5, 8, 6, 7};
 
-// Why LibRaw could not read the file, in words a person understands where LibRaw's own are obscure:
-// it says "Input/output error" of a file too short to be a raw photo.
+// Why LibRaw could not read the file, in words a person understands: LibRaw's own are about itself
+// ("Out of order call of libraw function") or obscure ("Input/output error" of a file too short to be
+// a raw photo), so none of them is passed on.
 std::string reason(int code) {
     switch (code) {
         case LIBRAW_FILE_UNSUPPORTED: return core::tr("it is not a kind of raw photo that can be read");
-        case LIBRAW_IO_ERROR: return core::tr("the file is cut short or could not be read");
+        case LIBRAW_IO_ERROR:
+        case LIBRAW_INPUT_CLOSED: return core::tr("the file is cut short or could not be read");
         case LIBRAW_DATA_ERROR: return core::tr("its data is damaged or cut short");
-        case LIBRAW_UNSUFFICIENT_MEMORY: return core::tr("there is not enough memory");
+        case LIBRAW_UNSUFFICIENT_MEMORY:
+        case LIBRAW_MEMPOOL_OVERFLOW: return core::tr("there is not enough memory");
         case LIBRAW_TOO_BIG: return core::tr("the picture is too large");
-        default: return libraw_strerror(code);
+        default: return core::tr("its raw data cannot be read");
     }
 }
 
@@ -104,7 +107,7 @@ std::vector<unsigned char> LibRawPhoto::develop_half_size(const std::function<bo
     const std::unique_ptr<libraw_processed_image_t, MemImageFree> image(m_raw->dcraw_make_mem_image(&made));
     if (!image) throw RawError(reason(made));
     if (image->type != LIBRAW_IMAGE_BITMAP || image->bits != 8 || (image->colors != 3 && image->colors != 1))
-        throw RawError(core::tr("The raw data developed into a picture of an unexpected kind"));
+        throw RawError(core::tr("its raw data developed into a picture of an unexpected kind"));
 
     m_half = {image->width, image->height};
     const std::size_t pixels = std::size_t{image->width} * image->height;

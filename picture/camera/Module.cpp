@@ -5,6 +5,7 @@
 
 extern "C" const picture::CameraFormats* picture::dax_camera_formats() {
     static constexpr CameraFormats readers{camera::metadata_of_file, camera::metadata_of_bytes,
-                                           camera::raw_photo_of_file, camera::raw_photo_of_bytes};
+                                           camera::previews_of_file, camera::raw_photo_of_file,
+                                           camera::raw_photo_of_bytes};
     return &readers;
 }

@@ -32,7 +32,8 @@ xdotool key ctrl+shift+o
 answer_dialog "Load list" "$work/list.txt"
 wait_until "the first photo on screen" picture_is 200 40 40
 
-# Page Down to each in turn: a box says what it is, and the first photo stays on screen.
+# Page Down to each in turn: a box says what it is, and the first photo's picture is gone from the
+# screen: the view never shows another photo beside this one's name.
 for name in pipe.jpg zero.tif folder.jpg; do
   xdotool key Page_Down
   wait_until "the box about $name" has_window "$box"
@@ -40,7 +41,7 @@ for name in pipe.jpg zero.tif folder.jpg; do
   xdotool key Return
   wait_until "the box about $name to close" no_window "$box"
   focus "$caption"
-  picture_is 200 40 40 || fail "the first photo is no longer on screen after $name"
+  picture_is 200 40 40 && fail "the first photo is still on screen beside $name"
 done
 xdotool key Page_Down
 wait_until "the last photo on screen" picture_is 40 40 200

@@ -58,6 +58,13 @@ focus "$caption"
 # No second box: the path is reported once.
 count_windows "$caption" 1 || fail "a second box came up"
 
+# The first photo came up ready for a name: typed at once, without Ctrl+A, it renames single.png. A
+# photo is renamed only once it is on screen, and on a busy machine the box may come before it.
+wait_until "single.png on screen" picture_is 255 0 0
+xdotool type --delay 5 "first"
+xdotool key Return
+wait_until "the rename of the first photo" test -f "$work/fotos/first.png"
+
 xdotool key ctrl+s
 wait_until "the Save list dialog" has_window '^Save list$'
 focus '^Save list$'
@@ -65,16 +72,8 @@ xdotool key ctrl+l
 xdotool type --delay 5 "$work/list.txt"
 xdotool key Return
 wait_until "the list file" test -s "$work/list.txt"
-expected=$(printf '%s\n' "$work/fotos/single.png" "$work/fotos/trip/IMG_9.png" "$work/fotos/trip/IMG_10.jpg" \
-  "$work/fotos/trip/later/deeper.png")
+expected=$(printf '%s\n' "$work/fotos/trip/IMG_9.png" "$work/fotos/trip/IMG_10.jpg" "$work/fotos/trip/later/deeper.png")
 [ "$(cat "$work/list.txt")" = "$expected" ] || fail "the list holds: $(cat "$work/list.txt")"
-
-# The first photo is the one on screen: renaming it renames single.png.
-focus "$caption"
-xdotool key ctrl+a
-xdotool type --delay 5 "first"
-xdotool key Return
-wait_until "the rename of the first photo" test -f "$work/fotos/first.png"
 
 kill -0 "$pid" || fail "the program ended"
 if grep -E "CRITICAL|WARNING" "$work/stderr"; then fail "the toolkit complained"; fi

@@ -42,6 +42,8 @@ public:
     picture::Size decoded_size() const { return picture::size_of(m_view.m_shown.pixels); }
     // The rectangle, from the top-left corner, that the picture takes in the view as it is now.
     picture::Size placed_size() const { return m_view.current_fit().placed(m_view.m_shown.natural); }
+    // What the view says in place of a photo that cannot be shown; empty otherwise.
+    const std::string& cannot_show() const { return m_view.m_cannot_show; }
     // Emitted when a paint of the view has been drawn.
     sigc::signal<void>& signal_painted() { return m_view.m_painted; }
 

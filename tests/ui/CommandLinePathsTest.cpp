@@ -111,3 +111,15 @@ TEST_F(MainWindowTest, CommandLineFirstPhotoIsReadBeforeTheWindowExistsAndShownI
     // What the window left for the main loop to do runs while it is there.
     pump();
 }
+
+TEST_F(MainWindowTest, ACameraFolderShootingRawAndJpegIsListedOneEntryAShot) {
+    ::mkdir((folder / "100CANON").c_str(), 0700);
+    const std::string jpeg = photo("100CANON/IMG_0001.JPG");
+    folder.write("100CANON/IMG_0001.CR2", "raw");
+    folder.write("100CANON/IMG_0002.CR2", "a RAW file alone");
+    ui::open_paths(window, {folder / "100CANON"});
+    // The JPEG stands for its shot and the RAW file goes with it; a RAW file alone is listed.
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{jpeg, folder / "100CANON/IMG_0002.CR2"}));
+    EXPECT_EQ(shown_photo(), jpeg);
+    EXPECT_NE(window.m_status.get_text().find("+ CR2"), std::string::npos) << window.m_status.get_text();
+}

@@ -4,6 +4,8 @@
 #include "MainWindowFixture.h"
 
 #include "core/Paths.h"
+#include "tests/kit/RenamerProbe.h"
+#include "ui/CommandLinePaths.h"
 
 namespace {
 
@@ -255,4 +257,73 @@ TEST_F(MainWindowTest, TypingInTheListNamesThePhotoShown) {
     }
     EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{paths[2], paths[3]}));
     EXPECT_TRUE(window.boxes.empty());
+}
+
+// However work starts, the first photo comes up ready for a name: typing, without a click or Ctrl+A,
+// replaces its whole name, and Enter renames it to exactly that.
+TEST_F(MainWindowTest, EveryWayOfStartingIsReadyToTypeAtOnce) {
+    struct Way {
+        const char* what;
+        std::function<void(const std::vector<std::string>&)> start;
+    };
+    const Way ways[] = {
+        {"the command line, or Open With", [&](const std::vector<std::string>& p) { ui::open_paths(window, p); }},
+        {"a drop",
+         [&](const std::vector<std::string>& p) {
+             window.FormDropFiles({Glib::filename_to_uri(p[0]), Glib::filename_to_uri(p[1])});
+         }},
+        {"Add images",
+         [&](const std::vector<std::string>& p) {
+             window.dialog_answers.push_back(p);
+             window.MenuItem13Click();
+         }},
+        {"Load list",
+         [&](const std::vector<std::string>& p) {
+             window.dialog_answers.push_back({folder.write("list.txt", p[0] + "\n" + p[1] + "\n")});
+             window.MenuItem16Click();
+         }},
+    };
+    int n = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const std::string first = photo("IMG_04" + std::to_string(++n) + ".png");
+        const std::string second = photo("next" + std::to_string(n) + ".png");
+        // The focus elsewhere, as a user may have left it.
+        window.txtPrefixo.grab_focus();
+        way.start({first, second});
+        look();
+        for (const char typed : std::string("Lake at dawn"))
+            key_through_display(window, gdk_unicode_to_keyval(static_cast<guchar>(typed)),
+                                g_ascii_isupper(typed) ? GDK_SHIFT_MASK : 0);
+        EXPECT_TRUE(run_until([&] { return window.nome.get_text() == "Lake_at_dawn"; })) << window.nome.get_text();
+        key_through_display(window, GDK_Return);
+        EXPECT_TRUE(run_until([&] { return folder.contents().count("Lake_at_dawn.png") == 1; }));
+        EXPECT_EQ(folder.contents().count(Glib::path_get_basename(first)), 0u);
+        ::unlink((folder / "Lake_at_dawn.png").c_str());
+        core::RenamerProbe::list(window.renamer).clear();
+    }
+    EXPECT_TRUE(window.boxes.empty());
+}
+
+TEST_F(MainWindowTest, DeleteInTheListTakesTheEntryOffAndNeverTheFile) {
+    const std::vector<std::string> paths = {photo("a.png"), photo("b.png"), photo("c.png")};
+    window.renamer.add_images(paths);
+    look();
+    window.lista.grab_focus();
+    key_through_display(window, GDK_Down);
+    EXPECT_TRUE(run_until([&] { return window.renamer.photo_list().ItemIndex() == 1; }));
+    key_through_display(window, GDK_Delete);
+    EXPECT_TRUE(run_until([&] { return window.renamer.photo_list().count() == 2; }));
+    EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{paths[0], paths[2]}));
+    EXPECT_EQ(shown_photo(), paths[2]);
+    EXPECT_TRUE(name_all_selected());
+    EXPECT_EQ(folder.contents().count("b.png"), 1u);
+    expect_list_mirrors_core();
+    // In the name field, Delete deletes a letter, as anywhere else.
+    press_key(window.nome, GDK_End);
+    press_key(window.nome, GDK_BackSpace);
+    press_key(window.nome, GDK_Home);
+    press_key(window.nome, GDK_Delete);
+    EXPECT_EQ(window.nome.get_text(), "");
+    EXPECT_EQ(window.renamer.photo_list().count(), 2);
 }

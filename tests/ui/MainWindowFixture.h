@@ -22,13 +22,14 @@
 // (an empty answer, or none left, is a cancelled dialog).
 class TestWindow : public TfrmDaxRenomeia {
 public:
-    using TfrmDaxRenomeia::m_status;
     using TfrmDaxRenomeia::m_list_column;
     using TfrmDaxRenomeia::m_lista_scroll;
     using TfrmDaxRenomeia::m_next_photo_item;
     using TfrmDaxRenomeia::m_previous_photo_item;
     using TfrmDaxRenomeia::m_quit_item;
     using TfrmDaxRenomeia::m_redo_rename_item;
+    using TfrmDaxRenomeia::m_status;
+    using TfrmDaxRenomeia::m_suggest_item;
     using TfrmDaxRenomeia::m_undo_rename_item;
     using TfrmDaxRenomeia::TfrmDaxRenomeia;
     Gtk::FileChooserDialog& abreMulti() { return m_dialogs.abreMulti(); }

@@ -232,7 +232,9 @@ TEST_F(MainWindowTest, APictureThatFailsShowsOpsWithTheFieldsFilled) {
             EXPECT_FALSE(window.boxes[0].text.empty());
         EXPECT_EQ(window.nome.get_text(), c.name);
         EXPECT_EQ(window.extensao.get_text(), c.extension);
-        EXPECT_EQ(shown_photo(), good);
+        // Never the good photo's picture beside the broken one's name.
+        EXPECT_EQ(shown_photo(), "");
+        EXPECT_EQ(window.probe.cannot_show(), "This photo cannot be shown: " + window.boxes[0].text);
         expect_list_mirrors_core();
     }
 }
@@ -253,7 +255,12 @@ TEST_F(MainWindowTest, ANextPictureThatFailsAfterARenameShowsOps) {
     EXPECT_EQ(window.boxes[0].flags, core::MB_ICONERROR);
     EXPECT_FALSE(window.boxes[0].text.empty());
     EXPECT_EQ(window.nome.get_text(), "broken");
-    EXPECT_EQ(shown_photo(), good);
+    EXPECT_EQ(shown_photo(), "");
+    EXPECT_NE(window.probe.cannot_show(), "");
+    // It can still be named.
+    window.nome.set_text("named blind");
+    window.btVai.clicked();
+    EXPECT_EQ(folder.contents().count("named_blind.jpg") + folder.contents().count("named blind.jpg"), 1u);
     expect_list_mirrors_core();
 }
 

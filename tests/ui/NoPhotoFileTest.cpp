@@ -48,7 +48,9 @@ TEST_F(MainWindowTest, NamesLeadingToNoPhotoFileSayWhatTheyAreAndThePhotosAfterT
         EXPECT_EQ(window.boxes[0].caption, "Ops...");
         EXPECT_EQ(window.boxes[0].text, "\u201c" + folder / c.name + "\u201d" + c.says);
         EXPECT_EQ(window.nome.get_text() + window.extensao.get_text(), c.name);
-        EXPECT_EQ(shown_photo(), first);
+        // Never the picture of another photo beside this one's name: the view says why it shows none.
+        EXPECT_EQ(shown_photo(), "");
+        EXPECT_EQ(window.probe.cannot_show(), "This photo cannot be shown: " + window.boxes[0].text);
     }
     window.boxes.clear();
     window.btNext.clicked();

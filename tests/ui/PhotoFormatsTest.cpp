@@ -117,7 +117,28 @@ TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
     }
 }
 
-TEST(PhotoFormats, ARawWithoutAPictureSaysSoAndKeepsTheOneOnScreen) {
+TEST(PhotoFormats, FilesStraightFromRealCamerasAreShownUprightAtTheirSize) {
+    struct Case {
+        const char* name;
+        const char* natural;
+        const char* placed;
+    };
+    const Case cases[] = {
+        // Its two previews are smaller than half its raw data, which the view then draws.
+        {"CRW_0304.CRW", "1156x860", "200x148"},
+        {"IMG_3589.HEIC", "4032x3024", "200x150"},
+    };
+    ViewWindow window(200, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.load_and_wait(std::string(DAX_TEST_DATA) + "/" + c.name);
+        window.repaint();
+        EXPECT_EQ(text(window.probe.picture_size()), c.natural);
+        EXPECT_EQ(text(window.probe.placed_size()), c.placed);
+    }
+}
+
+TEST(PhotoFormats, ARawWithoutAPictureSaysSoAndShowsNoOtherPhoto) {
     TempFolder folder;
     const std::string shown = save(solid(40, 30, kGreen), folder / "shown.png", "png");
     ViewWindow window;
@@ -135,7 +156,8 @@ TEST(PhotoFormats, ARawWithoutAPictureSaysSoAndKeepsTheOneOnScreen) {
         const std::string message = message_of([&] { window.load_and_wait(path); });
         EXPECT_NE(message.find(c.name + "\u201d holds no picture that can be shown: " + c.why), std::string::npos)
             << message;
-        EXPECT_EQ(window.probe.shown_path(), shown);
+        EXPECT_EQ(window.probe.shown_path(), "");
+        window.load_and_wait(shown);
     }
 }
 

@@ -91,7 +91,9 @@ TEST(PictureViewPrefetch, AFailureReadAheadFailsTheSameWhenShown) {
     } catch (const Glib::Error& e) {
         EXPECT_EQ(e.what(), "Error interpreting JPEG image file (Not a JPEG file: starts with 0x6e 0x6f)");
     }
-    expect_shown(window, shown);
+    EXPECT_EQ(window.probe.shown_path(), "");
+    EXPECT_EQ(window.probe.cannot_show(),
+              "This photo cannot be shown: Error interpreting JPEG image file (Not a JPEG file: starts with 0x6e 0x6f)");
 }
 
 // The view behind the renaming core, reading ahead where the main window does: after each photo shown.

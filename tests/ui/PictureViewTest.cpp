@@ -7,7 +7,7 @@
 
 using namespace picture_test;
 
-TEST(PictureView, FailedLoadsSayWhyAndKeepThePictureOnScreen) {
+TEST(PictureView, FailedLoadsSayWhyAndShowNoOtherPhoto) {
     TempFolder folder;
     const std::string shown = save(solid(40, 30, kGreen), folder / "shown.png", "png");
     struct Case {
@@ -44,10 +44,14 @@ TEST(PictureView, FailedLoadsSayWhyAndKeepThePictureOnScreen) {
             EXPECT_NE(message, "(nothing thrown)");
             EXPECT_NE(message.find(c.message), std::string::npos) << message;
         }
-        EXPECT_EQ(window.probe.shown_path(), shown);
-        EXPECT_EQ(text(window.probe.picture_size()), "40x30");
+        // The photo before is gone from the view, which says why it shows nothing.
+        EXPECT_EQ(window.probe.shown_path(), "");
+        EXPECT_FALSE(window.probe.has_picture());
+        EXPECT_EQ(window.probe.cannot_show(), "This photo cannot be shown: " + message);
         window.repaint();
-        EXPECT_TRUE(near(window.pixel(0, 0), kGreen));
+        EXPECT_FALSE(near(window.pixel(0, 0), kGreen));
+        window.load_and_wait(shown);
+        EXPECT_EQ(window.probe.cannot_show(), "");
     }
 }
 
