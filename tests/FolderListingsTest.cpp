@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "FakeShotIdentifiers.h"
 #include "NothingLost.h"
 #include "PhotosOnDisk.h"
 #include "core/FolderListings.h"
@@ -150,4 +151,38 @@ TEST_F(FolderListings, AFolderThatCouldNotBeReadInTheBackgroundIsReadAgain) {
     EXPECT_EQ(view.status, "+ CR2");
     type_and_enter("beach");
     EXPECT_EQ(folder.contents().count("beach.CR2"), 1u);
+}
+
+TEST(FolderListingsOfLivePhotos, AVideoUnderAnotherNameJoinsTheShotOnceItsContentIsWritten) {
+    // A copy makes the live photo's video first and writes it after: the identifier that makes it the
+    // photo's is there only then, though no name came or went.
+    struct Case {
+        const char* what;
+        bool line_looks_again;  // the watch's refresh comes before Enter
+    };
+    const Case cases[] = {{"the line looks again before Enter", true}, {"Enter comes first", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        FakeView view;
+        ListedDisk fs;
+        FakeShotIdentifiers identifiers;
+        core::Renamer renamer{view, fs};
+        renamer.use_shot_identifiers(identifiers);
+        kit::list_and_show(renamer, {folder.write("IMG_1.HEIC", "shot A"), folder.write("IMG_2.HEIC", "shot B")});
+        (void)fs.list_folder(folder.path());
+        renamer.refresh_companions();
+
+        renamer.folder_changed(folder.write("IMG_1_HEVC.MOV", ""), core::EntryChange::Appeared);
+        renamer.refresh_companions();
+        EXPECT_EQ(view.status.find("MOV"), std::string::npos) << view.status;
+        renamer.folder_changed(folder.write("IMG_1_HEVC.MOV", "shot A"), core::EntryChange::Written);
+        if (c.line_looks_again) {
+            renamer.refresh_companions();
+            EXPECT_EQ(view.status.rfind("+ MOV", 0), 0u) << view.status;
+        }
+        kit::type_and_enter(renamer, view, "beach");
+        EXPECT_EQ(folder.contents(), (std::map<std::string, std::string>{
+                                         {"beach.HEIC", "shot A"}, {"beach.MOV", "shot A"}, {"IMG_2.HEIC", "shot B"}}));
+    }
 }
