@@ -30,9 +30,9 @@ const char* const kInstructionsDescription = core::tr_mark(
 }  // namespace
 
 PictureView::HeadStart PictureView::start_reading(const std::string& path, Size view) {
-    HeadStart head_start{std::make_unique<picture::PictureReader>(nullptr), path};
-    head_start.reader->want({{path, picture::reader_for(path), false}}, {view, true, true});
-    return head_start;
+    auto reader = std::make_unique<picture::PictureReader>(nullptr);
+    reader->want({{path, picture::reader_for(path), false}}, {view, true, true});
+    return {std::move(reader), path};
 }
 
 PictureView::PictureView(HeadStart head_start)
