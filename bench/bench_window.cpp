@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window under a real X server: Enter to the next photo on screen, with and without reading
 // ahead, beside gdk-pixbuf's scaled loading of the same file, and with a {date} prefix beside none;
-// peak memory while browsing 24-megapixel photos; start-up to the first paint beside a gtkmm window
-// with one label and an empty one.
+// the same in a camera folder of 9,999 photos on a memory card beside one of 16; peak memory while
+// browsing 24-megapixel photos; start-up to the first paint beside a gtkmm window with one label and
+// an empty one, and to the first photo of a start from a file manager beside an empty window's
+// start-up and gdk-pixbuf's loading of it.
 //
 // Usage: bench_window [--dwell-ms N] [--rounds N]; the program runs itself with --first-paint to time
 // start-ups in fresh processes.
@@ -22,11 +24,18 @@
 #include <set>
 
 #include "BenchSupport.h"
+#include "core/DurableFileSystem.h"
+#include "core/FolderListings.h"
+#include "core/Journal.h"
 #include "core/PosixFileSystem.h"
 #include "picture/PictureReader.h"
+#include "picture/ShotIdentifiersInFiles.h"
 #include "tests/kit/ExifDate.h"
 #include "tests/kit/PictureViewProbe.h"
 #include "tests/kit/RenamerProbe.h"
+#include "tests/kit/ScratchMount.h"
+#include "ui/CommandLinePaths.h"
+#include "ui/FailureReport.h"
 #include "ui/FontSystem.h"
 #include "ui/UnitPrinc.h"
 #include "ui/UnitSobre.h"
@@ -452,6 +461,94 @@ void report_date_prefix(const std::string& source, int rounds, double dwell_ms, 
                 bench::verdict(with.median <= 1.2 * without.median).c_str());
 }
 
+// The program's file system as app/main.cpp stacks it: the journal (in the run's own state folder),
+// folders flushed behind the user, and the folder listings in front.
+struct ProgramFileSystem {
+    core::PosixFileSystem disk;
+    core::Journal journal{disk, core::default_journal_folder()};
+    core::DurableFileSystem durable{disk, journal};
+    core::FolderListings listings{durable};
+};
+
+// Enter through the first `presses` photos listed, the way a user does: each photo read ahead, a look
+// at it, the name typed, Enter; milliseconds from Enter to the next photo painted at full quality.
+std::vector<double> enter_through(const std::vector<std::string>& listed, int presses, double dwell_ms) {
+    ProgramFileSystem file_system;
+    picture::ShotIdentifiersInFiles shot_identifiers;
+    BenchWindow window(file_system.listings);
+    window.use_folder_listings(file_system.listings);
+    window.use_shot_identifiers(shot_identifiers);
+    ReadLog read_log;
+    window.probe.use_decoders(read_log.decoders());
+    show_and_wait(window);
+    std::string painted_path;
+    list_and_wait_for_first(window, listed, painted_path);
+    std::vector<double> samples;
+    for (int i = 0; i < presses; ++i) {
+        const std::string& next = listed[std::size_t(i) + 1];
+        if (!bench::run_until([&] { return read_log.has_read(next); }, kReadLimitMs))
+            std::fprintf(stderr, "bench_window: %s was not read ahead\n", next.c_str());
+        bench::dwell(dwell_ms);
+        window.set_name_text("card_" + std::to_string(i));
+        const double start = bench::now_ms();
+        gdk_test_simulate_key(window.get_window()->gobj(), -1, -1, GDK_Return, GdkModifierType(0), GDK_KEY_PRESS);
+        if (!bench::run_until([&] { return painted_path == next; }, kReadLimitMs))
+            throw std::runtime_error("the next photo was never painted: " + next);
+        samples.push_back(bench::now_ms() - start);
+        gdk_test_simulate_key(window.get_window()->gobj(), -1, -1, GDK_Return, GdkModifierType(0), GDK_KEY_RELEASE);
+    }
+    return samples;
+}
+
+// A camera's folder of 9,999 photos on an exFAT memory card (FUSE), and one of 16 on the same card:
+// Enter through 24 MP photos in each, in the same run. The other photos of the large folder are
+// small, so that the card image stays small; the folder is listed whole, as opening it lists it.
+void report_card_folder(const std::string& jpeg, int presses, double dwell_ms, const bench::TempDir& folder) {
+    std::printf(
+        "\nEnter to the next 24 MP photo painted, read ahead, on an exFAT card (FUSE), %d photos, %.0f ms on\n"
+        "each before Enter (ms)\n",
+        presses, dwell_ms);
+    ExfatCard card(off_t(1) << 30);
+    if (!card.why().empty()) {
+        std::printf("not measured: %s\n", card.why().c_str());
+        return;
+    }
+    const std::string small = folder / "card_small.jpg";
+    Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 40, 30)->save(small, "jpeg");
+    const std::string large_bytes = entry_text(jpeg), small_bytes = entry_text(small);
+    struct Folder {
+        const char* what;
+        std::string path;
+        int photos;
+        std::vector<std::string> listed;
+    };
+    std::vector<Folder> folders = {{"folder of 16 photos", card.path() + "DCIM/101CANON/", 16, {}},
+                                   {"folder of 9,999 photos", card.path() + "DCIM/100CANON/", 9999, {}}};
+    ::mkdir((card.path() + "DCIM").c_str(), 0755);
+    for (Folder& f : folders) {
+        ::mkdir(f.path.c_str(), 0755);
+        for (int i = 1; i <= f.photos; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+            f.listed.push_back(f.path + name);
+            std::ofstream(f.listed.back(), std::ios::binary) << (i <= presses + 1 ? large_bytes : small_bytes);
+        }
+    }
+    // As a card just put in: the driver reads each folder afresh.
+    card.remount();
+    std::printf("load average %.1f\n", load_average());
+    std::printf("%-24s %8s %8s %10s %18s\n", "", "median", "p95", "first", "target <=16 / <=33");
+    std::vector<double> medians;
+    for (const Folder& f : folders) {
+        const std::vector<double> samples = enter_through(f.listed, presses, dwell_ms);
+        const bench::Figures figures = bench::figures(samples);
+        medians.push_back(figures.median);
+        std::printf("%-24s %8.1f %8.1f %10.1f %18s\n", f.what, figures.median, figures.p95, samples.front(),
+                    bench::verdict(figures.median <= 16 && figures.p95 <= 33).c_str());
+    }
+    std::printf("9,999 photos to 16, median: %.2f\n", medians[1] / medians[0]);
+}
+
 // In a fresh process: builds the main window as the program does, shows it and prints the steady
 // clock at the first paint that drew the instruction picture, not the background before it came.
 int first_paint() {
@@ -471,6 +568,72 @@ int first_paint() {
     window.show();
     Gtk::Main::run(window);
     return 1;
+}
+
+// In a fresh process, as the program starts from a file manager's Open With: the window built as
+// app/main.cpp builds it, the photo named as on the command line, and the steady clock printed at the
+// first paint of that photo at full quality, not a preview standing in for it.
+int first_photo(const std::string& photo) {
+    ui::PictureView::HeadStart head_start = ui::read_first_photo({photo}, TfrmDaxRenomeia::first_view_size());
+    ui::start_font_system();
+    Gtk::Main kit(nullptr, nullptr);
+    core::PosixFileSystem disk;
+    core::Journal journal(disk, core::default_journal_folder());
+    core::DurableFileSystem durable(disk, journal);
+    core::FolderListings file_system(durable);
+    picture::ShotIdentifiersInFiles shot_identifiers;
+    TfrmDaxRenomeia window(file_system, std::move(head_start));
+    window.use_journal(journal);
+    window.use_folder_listings(file_system);
+    window.use_shot_identifiers(shot_identifiers);
+    TFormSobre about;
+    window.use_about_window(about);
+    ui::install_failure_report(window);
+    ui::open_when_shown(window, {photo});
+    kit::PictureViewProbe probe(window.img);
+    probe.signal_painted().connect([&] {
+        if (probe.shown_path() != photo || probe.showing_preview()) return;
+        std::printf("%.3f\n", bench::now_ms());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    window.show();
+    Gtk::Main::run(window);
+    return 1;
+}
+
+// Milliseconds from spawning the command to the clock it prints at its first paint.
+double spawn_to_paint(const std::vector<std::string>& command) {
+    std::string out;
+    int status = 0;
+    const double start = bench::now_ms();
+    Glib::spawn_sync("", command, Glib::SpawnFlags(0), {}, &out, nullptr, &status);
+    return std::stod(out) - start;
+}
+
+// A start from a file manager with one 24 MP JPEG, to that photo painted, beside what an empty
+// gtkmm window's start-up and gdk-pixbuf's own scaled loading of the photo take together.
+void report_first_photo(const std::string& self, const std::string& photo, int runs) {
+    const std::string plain_window = Glib::build_filename(Glib::path_get_dirname(self), "plain_window");
+    std::vector<double> program, empty, load;
+    for (int run = 0; run < runs; ++run) {
+        empty.push_back(spawn_to_paint({plain_window, "empty"}));
+        program.push_back(spawn_to_paint({self, "--first-photo", photo}));
+        const double start = bench::now_ms();
+        g_object_unref(gdk_pixbuf_new_from_file_at_scale(photo.c_str(), 649, 488, TRUE, nullptr));
+        load.push_back(bench::now_ms() - start);
+    }
+    const double e = bench::figures(empty).median;
+    const double l = bench::figures(load).median;
+    const double p = bench::figures(program).median;
+    std::printf(
+        "\nFirst photo of a start from a file manager (a 24 MP JPEG), median of %d fresh processes (ms),\n"
+        "load average %.1f\n",
+        runs, load_average());
+    std::printf(
+        "empty gtkmm window %.1f + gdk-pixbuf scaled load %.1f = %.1f; the program to the photo painted %.1f,\n"
+        "ratio %.2f  (target <= 1.2: %s)\n",
+        e, l, e + l, p, p / (e + l), bench::verdict(p <= 1.2 * (e + l)).c_str());
 }
 
 void report_start_up(const std::string& self, int runs) {
@@ -503,9 +666,10 @@ void report_start_up(const std::string& self, int runs) {
 
 int run(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--first-paint") == 0) return first_paint();
+    if (argc == 3 && std::strcmp(argv[1], "--first-photo") == 0) return first_photo(argv[2]);
     if (argc == 7 && std::strcmp(argv[1], "--browse") == 0)
         return browse(argv[2], argv[3], argv[4], std::atoi(argv[5]), 150, std::strcmp(argv[6], "natural") == 0);
-    // --part start-up|memory|typing|typist|enter|date runs one measure only.
+    // --part start-up|memory|typing|card|first-photo|typist|enter|date runs one measure only.
     std::string part;
     double dwell_ms = 1000;
     int rounds = 6;
@@ -519,13 +683,19 @@ int run(int argc, char** argv) {
     const std::string self = exe;
     g_free(exe);
     Gtk::Main kit(argc, argv);
+    // The journal of the renames and starts measured goes to a folder of the run's own, not the user's.
+    const bench::TempDir state;
+    Glib::setenv("XDG_STATE_HOME", state.path());
 
     if (wanted("start-up")) report_start_up(self, 15);
     bench::TempDir folder;
     if (wanted("memory")) report_memory(self, folder);
     std::map<bench::PhotoKind, std::string> sources;
+    // Each kind is needed to type and to press Enter through; the other parts need a 24 MP JPEG only.
+    const bool every_kind = part.empty() || part == "typing" || part == "enter";
     for (const bench::PhotoKind kind : bench::all_kinds()) {
         if (part == "start-up" || part == "memory") break;
+        if (!every_kind && kind != bench::PhotoKind::Jpeg24) continue;
         sources[kind] = folder / ("source_" + std::to_string(int(kind)) + bench::extension_of(kind));
         bench::make_photo(sources[kind], kind, unsigned(kind));
     }
@@ -534,6 +704,8 @@ int run(int argc, char** argv) {
         bench::make_panorama(panorama, 24000, 12000);
         report_typing(sources, panorama, rounds, folder);
     }
+    if (wanted("card")) report_card_folder(sources.at(bench::PhotoKind::Jpeg24), 15, dwell_ms, folder);
+    if (wanted("first-photo")) report_first_photo(self, sources.at(bench::PhotoKind::Jpeg24), 15);
     if (wanted("typist")) report_fast_typist(sources.at(bench::PhotoKind::Jpeg24), folder);
     if (wanted("enter")) report_enter(sources, rounds, dwell_ms, folder);
     if (wanted("date")) report_date_prefix(sources.at(bench::PhotoKind::Jpeg24), rounds, dwell_ms, folder);
@@ -542,6 +714,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The memory card is mounted in a mount table of the benchmark's own, which only threads started
+    // after it see: the toolkit's threads must start in it too.
+    (void)private_mounts();
     try {
         return run(argc, argv);
     } catch (const Glib::Error& e) {

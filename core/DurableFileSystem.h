@@ -60,6 +60,9 @@ public:
         return m_inner.remove_extra_link(extra, kept);
     }
     bool remove_reservation(const std::string& path) override { return m_inner.remove_reservation(path); }
+    void list_ahead(const std::vector<std::string>& folders) override { m_inner.list_ahead(folders); }
+    ListingState listing_state(const std::string& folder) override { return m_inner.listing_state(folder); }
+    void entry_changed(const std::string& path, EntryChange change) override { m_inner.entry_changed(path, change); }
     // The folders flushed, and the journal with them.
     void wait_until_durable() override;
 

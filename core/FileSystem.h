@@ -3,8 +3,8 @@
 // tests can put faults in its way. The journal's own file and folder are written directly (Journal).
 //
 // Threads: every call comes from the main loop, except sync_folder, which the background flush of
-// DurableFileSystem makes from a thread of its own; an implementation keeps that one call safe to
-// make beside the others.
+// DurableFileSystem makes from a thread of its own, and list_folder, which FolderListings makes from
+// one of its own; an implementation keeps those two calls safe to make beside the others.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,13 @@ struct FileIdentity {
 
     bool known() const { return size >= 0; }
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What a watch on a folder saw another program do to an entry in it.
+enum class EntryChange {
+    Appeared,
+    Went,
+    Written,  // its content: a file being copied in, say, is written after it appears
 };
 
 // True when `now` may well be the file `recorded` describes: the same size, and the same inode and
@@ -81,6 +88,20 @@ public:
     // Removes the empty regular file that reserved a name for a rename cut short (on drives where a
     // rename reserves its new name first); false, and nothing removed, for anything else.
     virtual bool remove_reservation(const std::string& /*path*/) { return false; }
+
+    // The folders (paths ending with "/") whose listings are wanted from now on: a file system that
+    // keeps listings reads these ahead, off the main loop, and forgets every other.
+    virtual void list_ahead(const std::vector<std::string>& /*folders*/) {}
+    // Where the folder's listing stands: not ready while list_folder would wait for a reading of it
+    // under way in the background; once ready, a version that changes whenever what list_folder
+    // answers does, or 0 when the folder is read afresh at every call.
+    struct ListingState {
+        bool ready = true;
+        std::uint64_t version = 0;
+    };
+    virtual ListingState listing_state(const std::string& /*folder*/) { return {}; }
+    // What a watch on the folder saw another program do to the entry at path.
+    virtual void entry_changed(const std::string& /*path*/, EntryChange /*change*/) {}
 };
 
 }  // namespace core

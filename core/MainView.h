@@ -53,6 +53,9 @@ public:
     virtual bool confirm(const std::string& /*question*/) { return true; }
     // The system's beep, for a key that can do nothing now.
     virtual void beep() {}
+    // Watches these folders from now on, and no other, telling the core through
+    // Renamer::folder_changed what other programs add to them or take out.
+    virtual void watch_folders(const std::vector<std::string>& /*folders*/) {}
     // Whether there is a rename to take back, and one taken back to make again.
     virtual void set_undo_available(bool) {}
     virtual void set_redo_available(bool) {}

@@ -129,6 +129,15 @@ bool one_extends_the_other(std::string_view a, std::string_view b) {
            begins_with(longer, shorter);
 }
 
+// Whether the name can be of the shot whose name is `shot`, of the picture whose stem is `stem`, by
+// any rule below, or a sidecar of such a file: only a name that begins with the shot's name, or one
+// whose part before its first dot begins the stem (a live photo's video under a shorter name).
+bool may_be_of_shot(std::string_view name, std::string_view shot, std::string_view stem) {
+    if (begins_with(name, shot)) return true;
+    const std::size_t first_dot = name.find('.');
+    return first_dot != std::string_view::npos && first_dot <= alike_at_start(name, stem);
+}
+
 // Whether a picture or RAW file of the video's own stem stands among the names: the video is its.
 bool claimed(const std::vector<std::string>& names, const std::string& video) {
     const std::string stem = base_name(video);
@@ -180,7 +189,11 @@ std::vector<std::string> companions_in(const std::vector<std::string>& names, co
     const std::string stem = base_name(own_name);
     const std::string shot = shot_stem(own_name);
     const bool own_is_raw = is(own_name, Kind::Raw);
-    std::vector<std::string> sorted = names;
+    // In a camera folder of thousands only a handful of names can be of the shot: only they are
+    // sorted and looked at closely.
+    std::vector<std::string> sorted;
+    for (const std::string& name : names)
+        if (may_be_of_shot(name, shot, stem)) sorted.push_back(name);
     std::sort(sorted.begin(), sorted.end());
 
     // Members by their own stem and kind first, then the sidecars of each. The shot's name begins

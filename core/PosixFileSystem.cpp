@@ -96,16 +96,20 @@ bool PosixFileSystem::exists(const std::string& path) {
 
 RenameResult PosixFileSystem::rename_no_replace(const std::string& from, const std::string& to) {
     if (!usable(from) || !usable(to)) return failed(EINVAL);
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return {RenameOutcome::Renamed};
-    if (errno == EEXIST) return {RenameOutcome::Taken};
-    if (!lacks_noreplace(errno)) return failed(errno);
+    const std::string folder = folder_of(to);
+    const bool reserving = m_reserving_folders.count(folder) > 0;
+    if (!reserving) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return {RenameOutcome::Renamed};
+        if (errno == EEXIST) return {RenameOutcome::Taken};
+        if (!lacks_noreplace(errno)) return failed(errno);
 
-    // A hard link is refused when the name is taken, so link + unlink never replaces anything.
-    const RenameResult linked = rename_by_link(from, to);
-    if (linked.outcome == RenameOutcome::Renamed) return linked;
-    if (linked.error == EEXIST) return {RenameOutcome::Taken};
-    if (!refuses_links(linked.error)) return linked;
+        // A hard link is refused when the name is taken, so link + unlink never replaces anything.
+        const RenameResult linked = rename_by_link(from, to);
+        if (linked.outcome == RenameOutcome::Renamed) return linked;
+        if (linked.error == EEXIST) return {RenameOutcome::Taken};
+        if (!refuses_links(linked.error)) return linked;
+    }
 
     // The last resort, for drives that offer neither (FUSE exFAT, some network shares): the new name
     // is reserved first by creating it, which fails when any entry has it (on a drive that ignores
@@ -125,6 +129,9 @@ RenameResult PosixFileSystem::rename_no_replace(const std::string& from, const s
         remove_reservation(to);
         return failed(error);
     }
+    // The drive took this very name after refusing both for it: it lacks them, and on a memory card
+    // in a folder of thousands each try costs a look through the whole folder.
+    if (!reserving) m_reserving_folders.insert(folder);
     return {RenameOutcome::Renamed};
 }
 

@@ -2,6 +2,7 @@
 // The real file system, through POSIX calls.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,7 +18,8 @@ public:
 
     bool exists(const std::string& path) override;
     // renameat2 with RENAME_NOREPLACE; where a drive lacks it, link + unlink; where hard links
-    // are refused too, the new name reserved with an exclusive create, then a rename onto it.
+    // are refused too, the new name reserved with an exclusive create, then a rename onto it, and
+    // from then on in that folder at once.
     RenameResult rename_no_replace(const std::string& from, const std::string& to) override;
     // Decided by the inode and, for drivers that give each spelling its own, by the folder listing.
     bool same_file(const std::string& a, const std::string& b) override;
@@ -44,6 +46,9 @@ private:
     void rewrite_in_place(const std::string& path, std::string_view content, const std::string& what);
 
     std::string m_spare_folder;
+    // Folders whose drive has shown that it offers neither the no-replace rename nor hard links:
+    // their renames reserve the new name at once.
+    std::set<std::string> m_reserving_folders;
 };
 
 }  // namespace core

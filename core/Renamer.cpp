@@ -73,8 +73,10 @@ void Renamer::listaClick() {
         read_details();
         show_companions();
     };
+    const std::vector<std::string> next = neighbours_of(lista);
+    keep_folders_listed(path, next);
     try {
-        m_view.load_picture(path, neighbours_of(lista));
+        m_view.load_picture(path, next);
     } catch (...) {
         // The photo can still be renamed even when it cannot be seen.
         fill_fields();
@@ -103,14 +105,50 @@ void Renamer::LimpaTudo() {
     show_name("");
     m_view.set_extension_text("");
     ArquivoAtual.clear();
+    keep_folders_listed("", {});
     read_details();
     show_companions();
 }
 
+void Renamer::keep_folders_listed(const std::string& shown, const std::vector<std::string>& next) {
+    std::vector<std::string> folders;
+    if (!shown.empty()) folders.push_back(folder_part(shown));
+    for (const std::string& path : next)
+        if (std::find(folders.begin(), folders.end(), folder_part(path)) == folders.end())
+            folders.push_back(folder_part(path));
+    // Watched before it is read, so that no change falls between the reading and the watch.
+    m_view.watch_folders(folders);
+    m_fs.list_ahead(folders);
+}
+
 void Renamer::show_companions() {
-    const bool shown = options.RenameCompanions && !ArquivoAtual.empty();
-    m_companions_shown = shown ? companions_text(companions_of(m_fs, ArquivoAtual, m_shot_identifiers)) : std::string();
+    m_companions.clear();
+    m_companions_version = 0;
+    // Until its folder has been read in the background, the line says nothing of the photo's files:
+    // refresh_companions() comes once it has.
+    if (options.RenameCompanions && !ArquivoAtual.empty()) {
+        const FileSystem::ListingState listing = m_fs.listing_state(folder_part(ArquivoAtual));
+        if (listing.ready) {
+            m_companions = companions_of(m_fs, ArquivoAtual, m_shot_identifiers);
+            m_companions_version = listing.version;
+        }
+    }
+    m_companions_shown = companions_text(m_companions);
     show_status();
+}
+
+void Renamer::refresh_companions() {
+    // A folder of 9,999 photos takes a while to look through: not again while its listing stands.
+    if (m_companions_version != 0 && !ArquivoAtual.empty() &&
+        m_fs.listing_state(folder_part(ArquivoAtual)).version == m_companions_version)
+        return;
+    show_companions();
+}
+
+std::vector<std::string> Renamer::companions_now() {
+    const FileSystem::ListingState listing = m_fs.listing_state(folder_part(ArquivoAtual));
+    if (m_companions_version != 0 && listing.ready && listing.version == m_companions_version) return m_companions;
+    return companions_of(m_fs, ArquivoAtual, m_shot_identifiers);
 }
 
 void Renamer::tell(std::string what_happened, bool with_count) {
@@ -291,8 +329,14 @@ void Renamer::btVaiClick() {
     if (typed.name.empty()) return;
     Pasta = folder_part(ArquivoAtual);
 
-    const std::vector<std::string> companions =
-        options.RenameCompanions ? companions_of(m_fs, ArquivoAtual, m_shot_identifiers) : std::vector<std::string>();
+    std::vector<std::string> companions = options.RenameCompanions ? companions_now() : std::vector<std::string>();
+    // A file gone a moment ago, before the watch on its folder said so, is no longer of the group.
+    std::erase_if(companions, [&](const std::string& companion) {
+        const std::string encoded = m_fs.to_filename_encoding(companion);
+        const bool gone = !m_fs.exists(companion) && (encoded == companion || !m_fs.exists(encoded));
+        if (gone) m_fs.entry_changed(companion, EntryChange::Went);
+        return gone;
+    });
     // The name the photo came up with was not typed: it is no name to offer again.
     const std::string typed_name = typed.name != m_name_shown ? typed.name : std::string();
     const TypedName replaced = with_tokens_replaced(typed);

@@ -2,6 +2,7 @@
 // The run state of the program and every command behind the main window.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -116,6 +117,13 @@ public:
     // after a rename.
     void remove_entry();
 
+    // What the window's watch on a folder saw another program do to the file at path. The next rename
+    // goes by it at once; the line under the list follows with refresh_companions().
+    void folder_changed(const std::string& path, EntryChange change) { m_fs.entry_changed(path, change); }
+    // Looks again which files go with the photo shown, for the line under the list: after its folder
+    // was read in the background, or changed.
+    void refresh_companions();
+
     void toggle_option(Option option);
     bool option(Option option) const;
     // What the name field receives for a typed character.
@@ -169,6 +177,10 @@ private:
     int position_of_renamed() const;
     std::vector<RemovedEntry> remove_companion_entries(const std::vector<FileMove>& moves, int& position);
     void show_companions();
+    // The files that go with the photo shown, from its folder's listing as it stands.
+    std::vector<std::string> companions_now();
+    // Has the folders of the photo shown and of those that can come next watched and listed ahead.
+    void keep_folders_listed(const std::string& shown, const std::vector<std::string>& next);
     // "IMG_1003.JPG → beach_1.JPG (+ CR2, XMP)": a rename's file names, the photo's first.
     static std::string rename_text(const std::vector<FileMove>& moves);
     void remove_renamed_and_show_next(int position);
@@ -199,6 +211,9 @@ private:
     MainView& m_view;
     FileSystem& m_fs;
     std::string m_companions_shown;  // "+ CR2, XMP" for the photo shown
+    // The files that go with it, found in the listing of that version (0: none kept to compare).
+    std::vector<std::string> m_companions;
+    std::uint64_t m_companions_version = 0;
     std::string m_what_happened;     // "IMG_1003.JPG → beach_1.JPG (+ CR2, XMP)"
     bool m_with_count = false;       // what happened changed how many photos are left
     bool m_passing_note = false;     // what happened is only why a key did nothing

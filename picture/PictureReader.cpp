@@ -167,6 +167,11 @@ PictureReader::~PictureReader() {
     }
 }
 
+void PictureReader::set_notify(std::function<void()> notify) {
+    const std::lock_guard lock(m_work->notice_mutex);
+    m_work->notify = std::move(notify);
+}
+
 void PictureReader::use_decoders(Decoders decoders) { m_work->decoders = std::move(decoders); }
 
 void PictureReader::want(std::vector<Job> jobs, const Fit& fit) {

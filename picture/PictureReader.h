@@ -74,6 +74,10 @@ public:
     PictureReader(const PictureReader&) = delete;
     PictureReader& operator=(const PictureReader&) = delete;
 
+    // Who is told from now on that something is ready, in place of the one given at construction: a
+    // reader started before the window that shows what it reads.
+    void set_notify(std::function<void()> notify);
+
     // Stand-ins for the file decoders (tests and benchmarks); only before the first want().
     void use_decoders(Decoders decoders);
 

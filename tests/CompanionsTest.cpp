@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "FakeShotIdentifiers.h"
 #include "NothingLost.h"
 #include "PhotosOnDisk.h"
 #include "core/PhotoKinds.h"
@@ -17,18 +18,6 @@
 using Files = std::map<std::string, std::string>;
 
 namespace {
-
-// What identifies a file's shot, as a phone records it in the file: here its content after "shot ".
-// A function of the file, as the program's reader is; says which files it was asked about.
-struct FakeShotIdentifiers : core::ShotIdentifiers {
-    std::vector<std::string> read;
-    std::string identifier_of(const std::string& path) override {
-        read.push_back(path.substr(folder_part(path).size()));
-        const std::string content = entry_text(path);
-        return content.rfind("shot ", 0) == 0 ? content.substr(5) : std::string();
-    }
-    static std::string folder_part(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
-};
 
 struct Companions : PhotosOnDisk<> {
     fault::Scope faults;

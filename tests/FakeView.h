@@ -75,6 +75,7 @@ public:
         return answer;
     }
     void beep() override { log.push_back("beep"); }
+    void watch_folders(const std::vector<std::string>& folders) override { watched = folders; }
 
     void list_inserted(const std::vector<std::string>&, int, int, int) override {}
     void list_removed(int, int) override {}
@@ -82,6 +83,7 @@ public:
     void list_selected(int position) override { list_selections.push_back(position); }
 
     std::string status;   // the line under the list
+    std::vector<std::string> watched;  // the folders the window is to watch
     bool answer = true;   // to every question asked
     std::string last_box_caption;
     int last_box_flags = -1;

@@ -114,6 +114,34 @@ TEST_F(PosixFileSystemTest, FallbacksAreTheOnesTheDriveForces) {
     }
 }
 
+TEST_F(PosixFileSystemTest, AFolderWhoseDriveTookANameOnlyByReservationReservesAtOnceFromThenOn) {
+    const std::string a = folder.write("a.jpg", "photo");
+    folder.write("d.jpg", "another photo");
+    struct Step {
+        const char* what;
+        std::string from, to;
+        RenameOutcome outcome;
+        int renameat2, link;
+    };
+    const Step steps[] = {
+        // Refused on every route, as a name the drive cannot store is: that says nothing of the drive.
+        {"a name refused", a, folder / "bad.jpg", RenameOutcome::Failed, 1, 1},
+        {"taken by reservation", a, folder / "b.jpg", RenameOutcome::Renamed, 1, 1},
+        {"reserved at once", folder / "b.jpg", folder / "c.jpg", RenameOutcome::Renamed, 0, 0},
+        {"never over another file", folder / "c.jpg", folder / "d.jpg", RenameOutcome::Taken, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        fault::reset();
+        drive_lacks(Route::ReserveAndRename);
+        fault::fail("open", EINVAL, "bad.jpg");
+        EXPECT_EQ(fs.rename_no_replace(step.from, step.to).outcome, step.outcome);
+        EXPECT_EQ(fault::calls("renameat2"), step.renameat2);
+        EXPECT_EQ(fault::calls("link"), step.link);
+    }
+    EXPECT_EQ(folder.contents(), (std::map<std::string, std::string>{{"c.jpg", "photo"}, {"d.jpg", "another photo"}}));
+}
+
 TEST_F(PosixFileSystemTest, AFileAppearingJustBeforeTheRenameIsNeverReplaced) {
     // Each route's last moment before the new name is taken: no other file is ever replaced, and on
     // the last route another program that opens the reserved name and writes into it makes it theirs.

@@ -82,6 +82,14 @@ void open_paths(TfrmDaxRenomeia& window, const std::vector<std::string>& paths) 
     if (failure) std::rethrow_exception(failure);
 }
 
+PictureView::HeadStart read_first_photo(const std::vector<std::string>& paths, picture::Size view) {
+    if (paths.empty()) return {};
+    // Named as open_paths will list it, so that the view finds what was read under that name.
+    const std::string path = absolute(paths.front());
+    if (!is_shown(path)) return {};
+    return PictureView::start_reading(path, view);
+}
+
 void open_when_shown(TfrmDaxRenomeia& window, const std::vector<std::string>& paths) {
     if (paths.empty()) return;
     once_on_screen(window, [&window, paths] { open_paths(window, paths); });

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/PictureView.h"
+
 class TfrmDaxRenomeia;
 
 namespace ui {
@@ -27,5 +29,10 @@ void open_paths(TfrmDaxRenomeia& window, const std::vector<std::string>& paths);
 
 // open_paths once the window is on screen, so that the box has a window to stand on; no paths, no change.
 void open_when_shown(TfrmDaxRenomeia& window, const std::vector<std::string>& paths);
+
+// The photo the first path names, read from now on for a view of that size, so that a start from a
+// file manager shows it sooner; nothing when the first path names a folder or no photo. Needs no
+// toolkit: it is called before the toolkit starts.
+PictureView::HeadStart read_first_photo(const std::vector<std::string>& paths, picture::Size view);
 
 }  // namespace ui

@@ -29,10 +29,20 @@ const char* const kInstructionsDescription = core::tr_mark(
 
 }  // namespace
 
-PictureView::PictureView() : m_reader([this] { m_arrived.emit(); }) {
+PictureView::HeadStart PictureView::start_reading(const std::string& path, Size view) {
+    auto reader = std::make_unique<picture::PictureReader>(nullptr);
+    reader->want({{path, picture::reader_for(path), false}}, {view, true, true});
+    return {std::move(reader), path};
+}
+
+PictureView::PictureView(HeadStart head_start)
+    : m_reader(head_start.reader ? std::move(head_start.reader) : std::make_unique<picture::PictureReader>(nullptr)) {
+    m_reader->set_notify([this] { m_arrived.emit(); });
     m_arrived.connect(sigc::mem_fun(*this, &PictureView::take_what_arrived));
     get_accessible()->set_name(core::tr("Photo"));
     show_instructions();
+    // Wanted on, so that the first orders do not cancel the reading.
+    if (!head_start.path.empty()) m_prefetch_paths = {head_start.path};
 }
 
 Fit PictureView::current_fit() const {
@@ -49,19 +59,19 @@ void PictureView::load(const std::string& path) {
     std::string reader;
     try {
         reader = picture::reader_for(path);
-        if (std::exception_ptr failure = m_reader.failure(path, reader)) std::rethrow_exception(failure);
+        if (std::exception_ptr failure = m_reader->failure(path, reader)) std::rethrow_exception(failure);
     } catch (...) {
         // The picture waited for until now is no longer wanted, and this one cannot come.
         show_failure();
         throw;
     }
-    std::optional<DecodedPicture> ready = m_reader.take(path, reader, current_fit());
+    std::optional<DecodedPicture> ready = m_reader->take(path, reader, current_fit());
     if (ready) {
         m_waiting = {};
         show({std::move(ready->pixels), ready->natural, path, reader, false, ready->top_left_only});
     } else {
         m_waiting = {path, reader};
-        const std::optional<DecodedPicture> preview = m_reader.preview(path, reader);
+        const std::optional<DecodedPicture> preview = m_reader->preview(path, reader);
         show(preview ? Picture{preview->pixels, preview->natural, path, reader} : Picture{}, preview.has_value());
     }
     ask_reader();
@@ -69,7 +79,7 @@ void PictureView::load(const std::string& path) {
 
 std::optional<core::PhotoDetails> PictureView::details_of(const std::string& path) {
     try {
-        return m_reader.details(path, picture::reader_for(path));
+        return m_reader->details(path, picture::reader_for(path));
     } catch (const std::runtime_error&) {
         return std::nullopt;  // no reader reads it, so nothing of it is known
     }
@@ -118,7 +128,7 @@ bool PictureView::send_orders() {
             }
         }
     }
-    m_reader.want(std::move(jobs), current_fit());
+    m_reader->want(std::move(jobs), current_fit());
     return false;
 }
 
@@ -126,12 +136,12 @@ void PictureView::take_what_arrived() {
     const Fit fit = current_fit();
     if (!m_waiting.path.empty()) {
         const Waiting waiting = m_waiting;
-        if (std::optional<DecodedPicture> ready = m_reader.take(waiting.path, waiting.reader, fit)) {
+        if (std::optional<DecodedPicture> ready = m_reader->take(waiting.path, waiting.reader, fit)) {
             m_waiting = {};
             show({std::move(ready->pixels), ready->natural, waiting.path, waiting.reader, false, ready->top_left_only});
             ask_reader();
             paint_now();
-        } else if (std::exception_ptr failure = m_reader.failure(waiting.path, waiting.reader)) {
+        } else if (std::exception_ptr failure = m_reader->failure(waiting.path, waiting.reader)) {
             try {
                 std::rethrow_exception(failure);
             } catch (...) {
@@ -139,7 +149,7 @@ void PictureView::take_what_arrived() {
                 throw;
             }
         } else if (!m_showing_preview) {
-            if (std::optional<DecodedPicture> preview = m_reader.preview(waiting.path, waiting.reader)) {
+            if (std::optional<DecodedPicture> preview = m_reader->preview(waiting.path, waiting.reader)) {
                 show({std::move(preview->pixels), preview->natural, waiting.path, waiting.reader}, true);
                 paint_now();
             }
@@ -152,7 +162,7 @@ void PictureView::take_what_arrived() {
 bool PictureView::take_larger() {
     // A file that changed meanwhile holds another picture; the view keeps drawing the one it has, and
     // the change belongs to the next load, not to a resize.
-    const std::optional<DecodedPicture> larger = m_reader.take(m_shown.path, m_shown.reader, current_fit());
+    const std::optional<DecodedPicture> larger = m_reader->take(m_shown.path, m_shown.reader, current_fit());
     if (!larger || larger->natural != m_shown.natural) return false;
     m_shown.pixels = larger->pixels;
     m_shown.top_left_only = larger->top_left_only;
@@ -162,7 +172,7 @@ bool PictureView::take_larger() {
 
 void PictureView::wait_until_read() {
     if (m_orders_due.connected()) send_orders();
-    m_reader.wait_until_idle();
+    m_reader->wait_until_idle();
     take_what_arrived();
 }
 
@@ -250,7 +260,9 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
     const PixbufPtr part =
         enlarged ? nullptr
                  : picture::adopt_pixbuf(gdk_pixbuf_new_subpixbuf(source, 0, 0, visible.width, visible.height));
-    if (part && m_shown.instructions) m_drawn_pixmap = instructions_pixmap(source, part.get(), visible);
+    // The first photo painted goes through GDK too: cairo's converted copy would be all fresh memory.
+    if (part && (m_shown.instructions || !m_cairo_used))
+        m_drawn_pixmap = pixmap_sent_by_gdk(source, part.get(), visible);
     if (m_drawn_pixmap) {
         cairo_t* cr = gdk_cairo_create(m_drawn_pixmap->gobj());
         m_drawn.reset(cairo_surface_reference(cairo_get_target(cr)));
@@ -261,6 +273,7 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
         target, gdk_pixbuf_get_has_alpha(pixels) ? CAIRO_CONTENT_COLOR_ALPHA : CAIRO_CONTENT_COLOR, visible.width,
         visible.height));
     cairo_t* cr = cairo_create(m_drawn.get());
+    m_cairo_used = true;
     if (enlarged) {
         // Enlarged by the display server, as it copies: smaller pixels stand in until the picture is read
         // at the view's size, and a window that grows is repainted without the main loop scaling
@@ -278,7 +291,7 @@ cairo_surface_t* PictureView::drawn_for(cairo_surface_t* target, Size placed, Si
     return m_drawn.get();
 }
 
-Glib::RefPtr<Gdk::Pixmap> PictureView::instructions_pixmap(GdkPixbuf* source, GdkPixbuf* part, Size visible) {
+Glib::RefPtr<Gdk::Pixmap> PictureView::pixmap_sent_by_gdk(GdkPixbuf* source, GdkPixbuf* part, Size visible) {
     // The instruction picture comes up with the window. The copy it opens with goes to the display
     // server as it is built in, already in the server's format: nothing is converted or copied.
     if (source == m_instructions.copy().get() && m_instructions.copy_xrgb()) {

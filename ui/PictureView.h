@@ -27,7 +27,17 @@ namespace ui {
 
 class PictureView : public Gtk::DrawingArea {
 public:
-    PictureView();
+    // A reader already at work on the photo the view is to show first, started before the toolkit.
+    struct HeadStart {
+        std::unique_ptr<picture::PictureReader> reader;
+        std::string path;
+    };
+    // Starts reading the photo at path, as read ahead, for a view of that size with the picture options
+    // as a window opens with them. Needs no toolkit, only the picture library.
+    static HeadStart start_reading(const std::string& path, picture::Size view);
+
+    // A view whose reader is the head start's, which keeps reading its photo, when there is one.
+    explicit PictureView(HeadStart head_start = {});
 
     // Shows the file's picture, read with the reader its extension names. A picture read ahead from
     // the file as it is now is shown at once; otherwise the view shows its placeholder and the picture
@@ -91,7 +101,7 @@ private:
     void wait_until_read();
     bool too_small(const Picture& picture) const;
     cairo_surface_t* drawn_for(cairo_surface_t* target, picture::Size placed, picture::Size visible);
-    Glib::RefPtr<Gdk::Pixmap> instructions_pixmap(GdkPixbuf* source, GdkPixbuf* part, picture::Size visible);
+    Glib::RefPtr<Gdk::Pixmap> pixmap_sent_by_gdk(GdkPixbuf* source, GdkPixbuf* part, picture::Size visible);
 
     picture::InstructionPicture m_instructions;
     Glib::Dispatcher m_arrived;  // workers tell the main loop that something was read
@@ -103,6 +113,7 @@ private:
     picture::PixbufPtr m_drawn_from;
     picture::Size m_drawn_placed;
     picture::Size m_drawn_visible;
+    bool m_cairo_used = false;  // cairo has converted pixels for the view: its memory is no longer fresh
     std::string m_cannot_show;  // why the photo asked for cannot be shown, said in the view instead
     Waiting m_waiting;  // the photo asked for whose picture has not come yet
     bool m_showing_preview = false;
@@ -112,7 +123,8 @@ private:
     std::vector<std::string> m_prefetch_paths;
     sigc::connection m_orders_due;    // the reader is told what is wanted when the main loop is idle
     sigc::signal<void> m_painted;     // a paint of the view has been drawn
-    picture::PictureReader m_reader;  // last: its workers stop telling before what they report to goes away
+    // Last: its workers stop telling before what they report to goes away.
+    std::unique_ptr<picture::PictureReader> m_reader;
 };
 
 }  // namespace ui

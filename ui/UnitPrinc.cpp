@@ -30,9 +30,16 @@ constexpr Place kTxtSufixoPlace{408, 45, 288, 27};
 // What is left between a label's text and its field, at the least.
 constexpr int kLabelGap = 4;
 
+// The handle between the picture and the list, as the toolkit's themes draw it unless they say otherwise.
+constexpr int kHandleWidth = 5;
+
 }  // namespace
 
-TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
+picture::Size TfrmDaxRenomeia::first_view_size() {
+    return {kDesignWidth - kListWidth - kHandleWidth, kDesignHeight - kMenuBarHeight - kPanelHeight};
+}
+
+TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system, ui::PictureView::HeadStart head_start)
     : MenuItem4(core::tr("List")),
       MenuItem13(core::tr("Add images...")),
       MenuItem17(core::tr("Save list...")),
@@ -48,6 +55,7 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
       MenuItem3(core::tr("How to use...")),
       MenuItem10("Orvanto"),
       MenuItem11(ui::kPartnerName),
+      img(std::move(head_start)),
       btVai(core::tr("Go!")),
       btPrev("<<"),
       btNext(">>"),
@@ -92,7 +100,7 @@ TfrmDaxRenomeia::TfrmDaxRenomeia(core::FileSystem& file_system)
     m_list_column.pack_start(m_status, Gtk::PACK_SHRINK);
     Splitter1.pack1(img, true, true);
     Splitter1.pack2(m_list_column, false, false);
-    int handle_width = 5;
+    int handle_width = kHandleWidth;
     Splitter1.get_style_property("handle-size", handle_width);
     Splitter1.set_position(kDesignWidth - kListWidth - handle_width);
 

@@ -16,6 +16,7 @@
 #include "ui/DisplayText.h"
 #include "ui/EnterKey.h"
 #include "ui/FileDialogs.h"
+#include "ui/FolderWatch.h"
 #include "ui/PhotoListView.h"
 #include "ui/PictureView.h"
 
@@ -23,12 +24,19 @@ class TFormSobre;
 
 class TfrmDaxRenomeia : public Gtk::Window, public core::MainView {
 public:
-    explicit TfrmDaxRenomeia(core::FileSystem& file_system);
+    // The picture view takes the head start's reader, when there is one.
+    explicit TfrmDaxRenomeia(core::FileSystem& file_system, ui::PictureView::HeadStart head_start = {});
+    // The picture view's size when the window comes up at the size it was drawn: what a photo read
+    // before the window exists is read for.
+    static picture::Size first_view_size();
 
     // The About window the Help menu shows; the main window does not own it.
     void use_about_window(TFormSobre& about) { m_about = &about; }
     // Records renames in the journal; what it says about earlier runs comes up once the window is on screen.
     void use_journal(core::Journal& journal);
+    // The listings the core's file system keeps: the line under the list looks again each time they
+    // have read a folder.
+    void use_folder_listings(core::FolderListings& listings) { m_folder_watch.listen_to(listings); }
     // Reads what identifies a file's shot through these, to find a live photo's video under another name.
     void use_shot_identifiers(core::ShotIdentifiers& identifiers) { renamer.use_shot_identifiers(identifiers); }
 
@@ -70,6 +78,7 @@ public:
     void set_undo_available(bool available) override;
     void set_redo_available(bool available) override;
     void set_status_text(const std::string& text) override;
+    void watch_folders(const std::vector<std::string>& folders) override { m_folder_watch.watch(folders); }
     bool confirm(const std::string& question) override { return ask_yes_no(question); }
     void beep() override { nome.error_bell(); }
 
@@ -175,4 +184,5 @@ private:
     TFormSobre* m_about = nullptr;
     ui::ExactText m_nome_text, m_extensao_text;
     ui::EnterKey m_enter;
+    ui::FolderWatch m_folder_watch{renamer};
 };

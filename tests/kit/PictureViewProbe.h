@@ -15,7 +15,7 @@ public:
     explicit PictureViewProbe(ui::PictureView& view) : m_view(view) {}
 
     // Stand-ins for the file decoders; only before the first load.
-    void use_decoders(picture::Decoders decoders) { m_view.m_reader.use_decoders(std::move(decoders)); }
+    void use_decoders(picture::Decoders decoders) { m_view.m_reader->use_decoders(std::move(decoders)); }
     // Off: nothing is read ahead (for benchmarks that measure the difference).
     void set_prefetch_enabled(bool on) {
         m_view.m_prefetch_enabled = on;

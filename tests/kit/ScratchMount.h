@@ -119,25 +119,18 @@ inline std::string as_nobody(const std::function<std::string()>& work) {
 // name its own inode number.
 class ExfatCard {
 public:
-    ExfatCard() {
+    // A card of that many bytes: the image file is sparse, so only what is written takes room.
+    explicit ExfatCard(off_t bytes = 8 << 20) {
         m_why = private_mounts();
         if (!m_why.empty()) return;
         const std::string image = m_scratch / "card.img";
-        if (::truncate(m_scratch.write("card.img", "").c_str(), 8 << 20) != 0) {
+        if (::truncate(m_scratch.write("card.img", "").c_str(), bytes) != 0) {
             m_why = "cannot make the card image";
         } else if (run_program({"mkfs.exfat", image}) != 0) {
             m_why = "mkfs.exfat (exfatprogs) is missing or failed";
-        } else if (run_program({"losetup", "--find", "--show", image}, &m_loop) != 0) {
-            m_why = "no loop device: " + m_loop;
         } else {
-            m_loop.erase(m_loop.find_last_not_of('\n') + 1);
             ::mkdir(path().c_str(), 0755);
-            std::string output;
-            if (run_program({"mount.exfat-fuse", m_loop, path()}, &output) != 0)
-                m_why = "cannot mount exFAT with FUSE (exfat-fuse): " + output;
-            // Detached now, the loop device goes away by itself once the driver lets go of it,
-            // even when this test never gets to its end.
-            run_program({"losetup", "--detach", m_loop});
+            mount();
         }
     }
     ~ExfatCard() {
@@ -146,13 +139,36 @@ public:
     ExfatCard(const ExfatCard&) = delete;
     ExfatCard& operator=(const ExfatCard&) = delete;
 
+    // Takes the card out and puts it back in: the driver knows nothing of it again until it reads it.
+    void remount() {
+        if (!m_why.empty()) return;
+        if (::umount2(path().c_str(), 0) != 0)
+            m_why = "cannot take the card out: " + std::string(strerror(errno));
+        else
+            mount();
+    }
+
     // Empty when mounted, otherwise why not.
     const std::string& why() const { return m_why; }
     // The card's top folder, ending with "/".
     std::string path() const { return m_scratch / "card/"; }
 
 private:
+    void mount() {
+        std::string loop;
+        if (run_program({"losetup", "--find", "--show", m_scratch / "card.img"}, &loop) != 0) {
+            m_why = "no loop device: " + loop;
+            return;
+        }
+        loop.erase(loop.find_last_not_of('\n') + 1);
+        std::string output;
+        if (run_program({"mount.exfat-fuse", loop, path()}, &output) != 0)
+            m_why = "cannot mount exFAT with FUSE (exfat-fuse): " + output;
+        // Detached now, the loop device goes away by itself once the driver lets go of it, even
+        // when this test never gets to its end.
+        run_program({"losetup", "--detach", loop});
+    }
+
     TempFolder m_scratch;
-    std::string m_loop;
     std::string m_why;
 };

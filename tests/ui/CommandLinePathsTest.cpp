@@ -79,6 +79,39 @@ TEST_F(MainWindowTest, CommandLineFolderBringsThePhotosOfItsSubfolders) {
         << window.boxes[0].text;
 }
 
+TEST_F(MainWindowTest, CommandLineFirstPhotoIsReadBeforeTheWindowExistsAndShownInIt) {
+    const std::string first = photo("first.jpg");
+    ::mkdir((folder / "trip").c_str(), 0700);
+    folder.write("notes.txt", "x");
+    struct Case {
+        std::string path;
+        bool read;
+    };
+    // Only a photo file named first is read ahead; a folder's photos come in once it has been walked.
+    const Case cases[] = {
+        {first, true}, {folder / "trip", false}, {folder / "notes.txt", false}, {folder / "gone.jpg", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ui::PictureView::HeadStart head_start = ui::read_first_photo({c.path, first}, {649, 488});
+        EXPECT_EQ(head_start.reader != nullptr, c.read);
+        EXPECT_EQ(head_start.path, c.read ? c.path : "");
+    }
+
+    // Named relative to the current folder, as a file manager may: read under the name the list gets.
+    char* before = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    ui::PictureView::HeadStart head_start = ui::read_first_photo({"./first.jpg"}, TfrmDaxRenomeia::first_view_size());
+    ASSERT_EQ(::chdir(before), 0);
+    std::free(before);
+    EXPECT_EQ(head_start.path, first);
+    TestWindow started{file_system, std::move(head_start)};
+    started.show();
+    ui::open_paths(started, {first});
+    EXPECT_TRUE(run_until([&] { return started.probe.shown_path() == first && !started.probe.showing_preview(); }));
+    // What the window left for the main loop to do runs while it is there.
+    pump();
+}
+
 TEST_F(MainWindowTest, ACameraFolderShootingRawAndJpegIsListedOneEntryAShot) {
     ::mkdir((folder / "100CANON").c_str(), 0700);
     const std::string jpeg = photo("100CANON/IMG_0001.JPG");
