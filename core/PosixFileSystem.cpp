@@ -139,11 +139,15 @@ std::vector<std::string> PosixFileSystem::list_folder(const std::string& folder)
     std::vector<std::string> names;
     const FolderStream dir(folder.empty() ? std::string(".") : folder);
     if (!dir.get()) return names;
-    while (const dirent* entry = ::readdir(dir.get())) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        // A listing cut short by a failing drive is no listing: kept, it would leave out for good the
+        // files it missed. As a folder that cannot be read, it is read again when next asked for.
+        if (!entry) return errno == 0 ? names : std::vector<std::string>();
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") names.emplace_back(name);
     }
-    return names;
 }
 
 bool PosixFileSystem::same_file(const std::string& a, const std::string& b) {

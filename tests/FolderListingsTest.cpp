@@ -142,15 +142,32 @@ TEST(FolderListingsBehind, TheDriveNeverLetARenameReplaceAFile) {
     }
 }
 
-TEST_F(FolderListings, AFolderThatCouldNotBeReadInTheBackgroundIsReadAgain) {
-    folder.write("IMG_1.CR2", "raw");
-    // The card does not answer the first reading, made in the background.
-    fault::fail("opendir", EIO, folder.path());
-    photos({"IMG_1.jpg", "IMG_2.jpg"});
-    listed();
-    EXPECT_EQ(view.status, "+ CR2");
-    type_and_enter("beach");
-    EXPECT_EQ(folder.contents().count("beach.CR2"), 1u);
+TEST(FolderListingsOfAFailingCard, AFolderThatCouldNotBeReadWholeInTheBackgroundIsReadAgain) {
+    // The card does not answer the first reading, made in the background: at its start, or after a
+    // few names (a listing cut short would leave out for good what it missed).
+    struct Case {
+        const char* call;
+        int passing;
+    };
+    for (const Case& c : {Case{"opendir", 0}, Case{"readdir", 3}}) {
+        SCOPED_TRACE(c.call);
+        fault::Scope faults;
+        TempFolder folder;
+        FakeView view;
+        ListedDisk fs;
+        core::Renamer renamer{view, fs};
+        // Among many names, the raw file is hardly ever one of the first few read.
+        folder.write("IMG_1.CR2", "raw");
+        for (int n = 3; n < 40; ++n) folder.write("IMG_" + std::to_string(n) + ".jpg", "");
+        const std::string without_slash = folder.path().substr(0, folder.path().size() - 1);
+        fault::fail(c.call, EIO, without_slash, c.passing);
+        kit::list_and_show(renamer, {folder.write("IMG_1.jpg", "shot"), folder.write("IMG_2.jpg", "other")});
+        (void)fs.list_folder(folder.path());
+        renamer.refresh_companions();
+        EXPECT_EQ(view.status.rfind("+ CR2", 0), 0u) << view.status;
+        kit::type_and_enter(renamer, view, "beach");
+        EXPECT_EQ(folder.contents().count("beach.CR2"), 1u);
+    }
 }
 
 TEST(FolderListingsOfLivePhotos, AVideoUnderAnotherNameJoinsTheShotOnceItsContentIsWritten) {

@@ -157,6 +157,10 @@ int open(const char* path, int flags, ...) {
 
 DIR* opendir(const char* path) { FAULT_OR(opendir, path, nullptr, path); }
 
+struct dirent* readdir(DIR* dir) {
+    FAULT_OR(readdir, fault::path_of(dirfd(dir)), nullptr, dir);
+}
+
 ssize_t write(int fd, const void* data, size_t size) { FAULT_OR(write, fault::path_of(fd), -1, fd, data, size); }
 
 int fsync(int fd) { FAULT_OR(fsync, fault::path_of(fd), -1, fd); }
