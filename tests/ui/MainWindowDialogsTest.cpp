@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "ui/FileDialogs.h"
+#include "tests/kit/RefusedThenOpened.h"
 #include "tests/kit/RenamerProbe.h"
 
 namespace {
@@ -114,31 +115,7 @@ TEST_F(MainWindowTest, AddImagesRefusesANameThatIsNoFileAndForgetsWhatWasTyped) 
             },
             10);
     };
-    std::string box_text;
-    bool open_after_refusal = false;
-    // The dialog looks at a typed name in the background before it answers, so each step waits for
-    // what the user would see: the box about the name, then the dialog still open.
-    enum class Step { Start, Refusing, Done } step = Step::Start;
-    sigc::connection watch = Glib::signal_timeout().connect(
-        [&] {
-            if (step == Step::Start && dialog.get_mapped()) {
-                step = Step::Refusing;
-                type_and_open(phantom);
-            } else if (step == Step::Refusing) {
-                for (Gtk::Window* shown : Gtk::Window::list_toplevels())
-                    if (auto* box = dynamic_cast<Gtk::MessageDialog*>(shown); box && box->get_mapped()) {
-                        box_text = box->property_text().get_value();
-                        box->response(Gtk::RESPONSE_OK);
-                    }
-                if (box_text.empty()) return true;
-                open_after_refusal = dialog.get_mapped();
-                step = Step::Done;
-                type_and_open(first);
-                return false;
-            }
-            return true;
-        },
-        10);
+    const kit::RefusedThenOpened user(dialog, type_and_open, phantom, first);
     // A dialog that never answers as expected is closed after a minute, and the test fails.
     sigc::connection limit = Glib::signal_timeout().connect(
         [&] {
@@ -151,16 +128,16 @@ TEST_F(MainWindowTest, AddImagesRefusesANameThatIsNoFileAndForgetsWhatWasTyped) 
         },
         60000);
     window.MenuItem13Click();
-    for (sigc::connection* source : {&watch, &typing, &limit}) source->disconnect();
+    for (sigc::connection* source : {&typing, &limit}) source->disconnect();
 
-    EXPECT_TRUE(open_after_refusal);
-    EXPECT_NE(box_text.find(phantom), std::string::npos) << box_text;
+    EXPECT_TRUE(user.open_after_refusal());
+    EXPECT_NE(user.box_text().find(phantom), std::string::npos) << user.box_text();
     EXPECT_EQ(window.renamer.photo_list().entries(), (std::vector<std::string>{a, first}));
     EXPECT_TRUE(window.boxes.empty());
 
     // Opened again, the field the name was typed into is empty; cancelled, nothing changes.
     std::string left_in_field = "(not looked at)";
-    watch = Glib::signal_timeout().connect(
+    sigc::connection watch = Glib::signal_timeout().connect(
         [&] {
             if (!dialog.get_mapped()) return true;
             GtkEntry* field = location();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/RefusedThenOpened.h"
 #include "tests/kit/TempFolder.h"
 #include "core/Renamer.h"
 #include "ui/FileDialogs.h"
@@ -209,36 +210,11 @@ TEST(LoadListDialog, StaysOpenOnANameThatDoesNotExist) {
         // From a source of its own: the watcher below must keep running inside the box's loop.
         Glib::signal_idle().connect_once([&] { dialog.response(Gtk::RESPONSE_OK); });
     };
-    std::string box_text;
-    bool open_after_refusal = false;
-    // The dialog looks at a typed name in the background before it answers, so each step waits for
-    // what the user would see: the box about the missing file, then the dialog still open.
-    enum class Step { Start, Refusing, Accepting } step = Step::Start;
-    sigc::connection watch = Glib::signal_timeout().connect(
-        [&] {
-            if (step == Step::Start && dialog.get_mapped()) {
-                step = Step::Refusing;
-                type_and_open(missing);
-            } else if (step == Step::Refusing) {
-                for (Gtk::Window* shown : Gtk::Window::list_toplevels())
-                    if (auto* box = dynamic_cast<Gtk::MessageDialog*>(shown); box && box->get_mapped()) {
-                        box_text = box->property_text().get_value();
-                        box->response(Gtk::RESPONSE_OK);
-                    }
-                if (box_text.empty()) return true;
-                open_after_refusal = dialog.get_mapped();
-                step = Step::Accepting;
-                type_and_open(existing);
-                return false;
-            }
-            return true;
-        },
-        10);
+    const kit::RefusedThenOpened user(dialog, type_and_open, missing, existing);
     const int response = dialog.run();
-    watch.disconnect();
 
     EXPECT_EQ(response, Gtk::RESPONSE_OK);
-    EXPECT_TRUE(open_after_refusal);
-    EXPECT_NE(box_text.find(missing), std::string::npos) << box_text;
+    EXPECT_TRUE(user.open_after_refusal());
+    EXPECT_NE(user.box_text().find(missing), std::string::npos) << user.box_text();
     EXPECT_EQ(dialog.get_filename(), existing);
 }
