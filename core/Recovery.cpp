@@ -237,15 +237,16 @@ Recovery Recoverer::run() {
         move_all(places, old_names, tr("\"%1\" is now called \"%2\"."));
     } else if (forth) {
         move_all(places, new_names,
-                 tr("\"%1\" is now called \"%2\", as the files renamed with it: an old name was taken meanwhile."));
+                 tr("\"%1\" is now called \"%2\": an old name of the files renamed together was taken meanwhile."));
     } else if (const std::vector<std::string> counted = names_with_counter(); !counted.empty()) {
         move_all(places, counted,
-                 tr("\"%1\" is now called \"%2\", as the files renamed with it: its old and new names were taken meanwhile."));
+                 tr("\"%1\" is now called \"%2\": the old and the new names of the files renamed together were "
+                    "taken meanwhile."));
     } else {
-        m_result.left_alone.push_back(fill(
-            tr("A rename cut short when the program stopped could not be put right, because the names its files "
-               "need are taken; its files were left as they are: %1."),
-            {file_names()}));
+        m_result.left_alone.push_back(
+            fill(tr("A rename cut short when the program stopped could not be put right, because the names its files "
+                    "need are taken; its files were left as they are: %1."),
+                 {file_names()}));
         for (size_t i = 0; i < places.size(); ++i) m_result.standing[i] = places[i].where == Where::New;
     }
     return m_result;
