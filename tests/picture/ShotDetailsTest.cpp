@@ -13,26 +13,18 @@
 #include "picture/PhotoFile.h"
 #include "picture/PhotoMetadata.h"
 #include "tests/kit/DngWithJpegPreview.h"
+#include "tests/kit/RunTool.h"
 #include "tests/kit/TempFolder.h"
 
 namespace {
 
-// Runs a tool that writes a test photo; the test fails when the tool does.
-void run(const std::vector<std::string>& argv) {
-    std::string out;
-    std::string err;
-    int status = -1;
-    Glib::spawn_sync("", argv, Glib::SPAWN_SEARCH_PATH, {}, &out, &err, &status);
-    ASSERT_EQ(status, 0) << argv.front() << ": " << err;
-}
-
 // A JPEG with these Exif tags, as exiftool writes them.
 std::string jpeg(const TempFolder& folder, const std::string& name, std::vector<std::string> tags) {
     const std::string path = folder / name;
-    run({"convert", "-size", "32x24", "xc:red", path});
+    kit::run_tool({"convert", "-size", "32x24", "xc:red", path});
     tags.insert(tags.begin(), {"exiftool", "-q", "-overwrite_original"});
     tags.push_back(path);
-    run(tags);
+    kit::run_tool(tags);
     return path;
 }
 

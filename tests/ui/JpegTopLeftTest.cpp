@@ -8,18 +8,12 @@
 #include "PictureViewTest.h"
 #include "picture/JpegTopLeft.h"
 #include "picture/PhotoFile.h"
+#include "tests/kit/RunTool.h"
 #include "tests/kit/TempFolder.h"
 
 using namespace picture_test;
 
 namespace {
-
-void run(const std::vector<std::string>& argv) {
-    std::string err;
-    int status = -1;
-    Glib::spawn_sync("", argv, Glib::SPAWN_SEARCH_PATH, {}, nullptr, &err, &status);
-    ASSERT_EQ(status, 0) << argv.front() << ": " << err;
-}
 
 // Red grows to the right and green downwards, so that every corner differs, with fine grey stripes
 // over them, so that a part a few columns or rows off differs too.
@@ -67,11 +61,11 @@ TEST(JpegTopLeft, KeepsTheUprightTopLeftPartOfEveryOrientationAndKindOfJpeg) {
         const std::string name = "orientation" + std::to_string(orientation) + ".jpg";
         cases.push_back({name, save_jpeg_with_orientation(stored, folder / name, orientation), orientation});
     }
-    run({"convert", folder / "orientation7.jpg", "-interlace", "JPEG", folder / "progressive.jpg"});
+    kit::run_tool({"convert", folder / "orientation7.jpg", "-interlace", "JPEG", folder / "progressive.jpg"});
     cases.push_back({"progressive, orientation 7", folder / "progressive.jpg", 7});
-    run({"convert", folder / "orientation6.jpg", "-colorspace", "Gray", folder / "grey.jpg"});
+    kit::run_tool({"convert", folder / "orientation6.jpg", "-colorspace", "Gray", folder / "grey.jpg"});
     cases.push_back({"grey, orientation 6", folder / "grey.jpg", 6});
-    run({"convert", folder / "orientation3.jpg", "-sampling-factor", "1x1", folder / "full-colour.jpg"});
+    kit::run_tool({"convert", folder / "orientation3.jpg", "-sampling-factor", "1x1", folder / "full-colour.jpg"});
     cases.push_back({"colour not subsampled, orientation 3", folder / "full-colour.jpg", 3});
 
     for (const Case& c : cases) {
@@ -102,7 +96,7 @@ TEST(JpegTopLeft, LeavesToTheNormalReaderWhatItCannotDoBetter) {
     std::string damaged = bytes;
     for (std::size_t i = bytes.size() / 3; i < bytes.size() / 3 + 40; ++i) damaged[i] = '\xff';
     std::ofstream(folder / "damaged.jpg", std::ios::binary) << damaged;
-    run({"convert", photo, "-colorspace", "CMYK", folder / "cmyk.jpg"});
+    kit::run_tool({"convert", photo, "-colorspace", "CMYK", folder / "cmyk.jpg"});
     struct Case {
         const char* what;
         std::string path;
@@ -136,8 +130,8 @@ TEST(JpegTopLeft, LeavesToTheNormalReaderWhatItCannotDoBetter) {
 TEST(JpegTopLeft, TellsWhatAProgressiveJpegHoldsWhileItIsRead) {
     TempFolder folder;
     const std::string baseline = save_jpeg_with_orientation(corners_and_stripes(301, 203), folder / "baseline.jpg", 1);
-    run({"convert", baseline, "-interlace", "JPEG", "-sampling-factor", "1x1", folder / "progressive.jpg"});
-    run({"convert", baseline, "-interlace", "JPEG", "-sampling-factor", "2x2", folder / "subsampled.jpg"});
+    kit::run_tool({"convert", baseline, "-interlace", "JPEG", "-sampling-factor", "1x1", folder / "progressive.jpg"});
+    kit::run_tool({"convert", baseline, "-interlace", "JPEG", "-sampling-factor", "2x2", folder / "subsampled.jpg"});
     // 38 × 26 blocks of 8 × 8 pixels, of 64 coefficients of 2 bytes, for each colour; the colours
     // subsampled 2 × 2 have 19 × 13.
     struct Case {

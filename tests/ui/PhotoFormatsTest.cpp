@@ -8,20 +8,12 @@
 #include "PictureViewTest.h"
 #include "picture/PhotoDecoder.h"
 #include "tests/kit/DngWithJpegPreview.h"
+#include "tests/kit/RunTool.h"
 #include "tests/kit/TempFolder.h"
 
 using namespace picture_test;
 
 namespace {
-
-// Runs a tool that writes a test photo; the test fails when the tool does.
-void run(const std::vector<std::string>& argv) {
-    std::string out;
-    std::string err;
-    int status = -1;
-    Glib::spawn_sync("", argv, Glib::SPAWN_SEARCH_PATH, {}, &out, &err, &status);
-    ASSERT_EQ(status, 0) << argv.front() << ": " << err;
-}
 
 // A DNG as a raw developer writes one: full-colour linear raw data of `raw` in the first image
 // directory, and `preview` uncompressed in the second as its preview, turned as `orientation` says.
@@ -30,10 +22,11 @@ std::string save_dng(const Glib::RefPtr<Gdk::Pixbuf>& raw, const Glib::RefPtr<Gd
     const std::string raw_png = save(raw, folder / (name + "-raw.png"), "png");
     const std::string preview_png = save(preview, folder / (name + "-preview.png"), "png");
     const std::string dng = folder / name;
-    run({"convert", raw_png, preview_png, "-depth", "8", "-type", "TrueColor", "-compress", "None", "tiff:" + dng});
-    run({"exiftool", "-q", "-overwrite_original", "-DNGVersion=1.4.0.0", "-UniqueCameraModel=Test camera",
-         "-IFD0:PhotometricInterpretation#=34892", "-IFD0:SubfileType#=0", "-IFD1:SubfileType#=1",
-         "-IFD0:Orientation#=" + std::to_string(orientation), dng});
+    kit::run_tool(
+        {"convert", raw_png, preview_png, "-depth", "8", "-type", "TrueColor", "-compress", "None", "tiff:" + dng});
+    kit::run_tool({"exiftool", "-q", "-overwrite_original", "-DNGVersion=1.4.0.0", "-UniqueCameraModel=Test camera",
+                   "-IFD0:PhotometricInterpretation#=34892", "-IFD0:SubfileType#=0", "-IFD1:SubfileType#=1",
+                   "-IFD0:Orientation#=" + std::to_string(orientation), dng});
     return dng;
 }
 
@@ -58,15 +51,15 @@ TEST(PhotoFormats, EachIsShownUprightAtItsSize) {
     const std::string png = save(stored, folder / "source.png", "png");
     const std::string turned_jpeg = save_jpeg_with_orientation(stored, folder / "turned.jpg", 6);
 
-    run({"heif-enc", "-q", "90", "-o", folder / "phone.HEIC", png});
-    run({"heif-enc", "-q", "90", "-o", folder / "exif.heic", turned_jpeg});
-    run({"avifenc", "-j", "1", "--irot", "3", png, folder / "turned.Avif"});
-    run({"cwebp", "-quiet", "-metadata", "exif", turned_jpeg, "-o", folder / "turned.WebP"});
+    kit::run_tool({"heif-enc", "-q", "90", "-o", folder / "phone.HEIC", png});
+    kit::run_tool({"heif-enc", "-q", "90", "-o", folder / "exif.heic", turned_jpeg});
+    kit::run_tool({"avifenc", "-j", "1", "--irot", "3", png, folder / "turned.Avif"});
+    kit::run_tool({"cwebp", "-quiet", "-metadata", "exif", turned_jpeg, "-o", folder / "turned.WebP"});
     // A PNG says which way is up in an eXIf chunk; a small one is read whole by gdk-pixbuf, a larger
     // one row by row.
     const std::string turned_png = save(stored, folder / "turned.png", "png");
     const std::string turned_small_png = save(halves(100, 50, kRed, kBlue), folder / "small.png", "png");
-    run({"exiftool", "-q", "-overwrite_original", "-Orientation#=6", turned_png, turned_small_png});
+    kit::run_tool({"exiftool", "-q", "-overwrite_original", "-Orientation#=6", turned_png, turned_small_png});
     // A preview of other colours than the raw data shows which of the two is on screen.
     const std::string large_preview =
         save_dng(halves(800, 400, kRed, kBlue), halves(400, 200, kGreen, kBlue), folder, "preview.DNG", 6);
@@ -165,7 +158,7 @@ TEST(PhotoFormats, EmbeddedPreviewStandsInUprightWithTheWholePhotosSize) {
     TempFolder folder;
     const std::string photo = save_jpeg_with_orientation(halves(800, 400, kRed, kBlue), folder / "photo.jpg", 6);
     const std::string thumbnail = save(halves(160, 80, kRed, kBlue), folder / "thumbnail.jpg", "jpeg");
-    run({"exiftool", "-q", "-overwrite_original", "-ThumbnailImage<=" + thumbnail, photo});
+    kit::run_tool({"exiftool", "-q", "-overwrite_original", "-ThumbnailImage<=" + thumbnail, photo});
     const std::string png = save(solid(80, 60, kGreen), folder / "plain.png", "png");
 
     const picture::DecodedPicture preview = picture::read_embedded_preview(photo, picture::reader_for(photo));
